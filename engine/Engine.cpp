@@ -20,6 +20,16 @@ unsigned long long StartChildRoutine(std::coroutine_handle<> h) {
 }
 }  // namespace detail
 
+namespace {
+int gScreenW = 720, gScreenH = 1280;
+}
+int Screen::width() { return gScreenW; }
+int Screen::height() { return gScreenH; }
+void Screen::SetSize(int w, int h) {
+  gScreenW = w > 0 ? w : 1;
+  gScreenH = h > 0 ? h : 1;
+}
+
 Scene::~Scene() = default;
 
 Object* Scene::FindRoot(std::string_view name) const {

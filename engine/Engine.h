@@ -193,6 +193,28 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
+// The first active component of type T in the active scene or the persistent root.
+template <class T>
+T* FindObjectOfType() {
+  Engine& e = Engine::Current();
+  for (Scene* s : {e.ActiveScene(), e.PersistentScene()}) {
+    if (!s) continue;
+    for (size_t i = 0; i < s->RootCount(); ++i) {
+      Object* r = s->Root(i);
+      if (r->DestroyPending()) continue;
+      if (T* t = r->GetComponentInChildren<T>()) return t;
+    }
+  }
+  return nullptr;
+}
+
+// The size of the screen (window or off-screen canvas) in pixels.
+struct Screen {
+  static int width();
+  static int height();
+  static void SetSize(int w, int h);
+};
+
 // Time as the game reads it.
 struct Time {
   static double deltaTime() { return Engine::Current().DeltaTime(); }

@@ -1,0 +1,105 @@
+#include "app/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "gullhaven";
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/gullhaven";
+  return fs::path("gullhaven-data");
+}
+
+// Values from the settings file, applied under the command line.
+void ApplyFile(const fs::path& file, Settings& s, const std::map<std::string, bool>& given) {
+  std::ifstream in(file);
+  if (!in) return;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    eng::LogWarning("Settings file ", file.string(), " is not a JSON object; using defaults");
+    return;
+  }
+  auto take = [&](const char* key, auto& field) {
+    if (given.count(key) || !j.contains(key)) return;
+    try {
+      j.at(key).get_to(field);
+    } catch (const std::exception&) {
+      eng::LogWarning("Settings file ", file.string(), ": bad value for \"", key, "\"; ignored");
+    }
+  };
+  take("headless", s.headless);
+  take("fixedStep", s.fixedStep);
+  take("seed", s.seed);
+  take("now", s.now);
+  std::string assets;
+  take("assetsDir", assets);
+  if (!assets.empty() && !given.count("assetsDir")) s.assetsDir = assets;
+}
+
+}  // namespace
+
+std::string SettingsHelp() {
+  return "Usage: gullhaven [options]\n"
+         "  --help               this text\n"
+         "  --headless           no window; nothing is drawn unless a screenshot asks for it\n"
+         "  --fixed-step         advance exactly 1/60 s per frame (reproducible runs)\n"
+         "  --seed N             seed of the random streams\n"
+         "  --data-dir DIR       folder of the saved progress and settings.json\n"
+         "  --assets DIR         folder of the built assets\n"
+         "  --frames N           stop after N frames\n"
+         "  --now \"YYYY-MM-DD HH:MM:SS\"  wall-clock override\n"
+         "  --scene NAME         first scene (FakeTitle, Title, Lobby, Game)\n"
+         "Every option except --help, --data-dir and --frames can also stand in DIR/settings.json\n"
+         "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
+}
+
+ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& exeDir) {
+  ParsedArgs r;
+  Settings& s = r.settings;
+  s.dataDir = DefaultDataDir();
+  s.assetsDir = exeDir / "assets";
+  std::map<std::string, bool> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs " + what;
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    auto number = [&](const char* key, auto& out) {
+      auto v = value("a number");
+      if (!v) return;
+      char* end = nullptr;
+      long long n = std::strtoll(v->c_str(), &end, 10);
+      if (v->empty() || *end || n < 0) {
+        r.error = a + " needs a whole number, not \"" + *v + "\"";
+        return;
+      }
+      out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+      given[key] = true;
+    };
+    if (a == "--help" || a == "-h") r.help = true;
+    else if (a == "--headless") s.headless = given["headless"] = true;
+    else if (a == "--fixed-step") s.fixedStep = given["fixedStep"] = true;
+    else if (a == "--seed") number("seed", s.seed);
+    else if (a == "--frames") number("frames", s.frames);
+    else if (a == "--data-dir") { if (auto v = value("a folder")) s.dataDir = *v; }
+    else if (a == "--assets") { if (auto v = value("a folder")) { s.assetsDir = *v; given["assetsDir"] = true; } }
+    else if (a == "--now") { if (auto v = value("a date")) { s.now = *v; given["now"] = true; } }
+    else if (a == "--scene") { if (auto v = value("a scene name")) s.firstScene = *v; }
+    else r.error = "unknown option " + a;
+    if (!r.error.empty()) return r;
+  }
+  ApplyFile(s.dataDir / "settings.json", s, given);
+  return r;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's settings: one JSON file in the data folder, every value overridable on the
+// command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Settings {
+  std::filesystem::path dataDir;    // where the preference store and settings live
+  std::filesystem::path assetsDir;  // the built assets
+  bool headless = false;
+  bool fixedStep = false;
+  uint64_t seed = 0;          // 0: a seed from the clock
+  long long frames = 0;       // stop after this many frames (0: run until quit)
+  std::string now;            // wall-clock override "YYYY-MM-DD HH:MM:SS"
+  std::string firstScene = "FakeTitle";
+};
+
+struct ParsedArgs {
+  Settings settings;
+  bool help = false;
+  std::string error;  // set when the command line could not be read
+};
+
+// Reads the command line; the settings file of the data folder fills what the command line
+// leaves unset.
+ParsedArgs ParseSettings(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
+std::string SettingsHelp();

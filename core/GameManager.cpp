@@ -1,0 +1,146 @@
+#include "core/GameManager.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Log.h"
+#include "lobby/LobbyUI.h"
+
+eng::Weak<GameManager> GameManager::sInstance;
+eng::Weak<eng::Object> GameManager::sCarrierObject;
+
+GameManager* GameManager::Instance() {
+  if (!sInstance) {
+    if (GameManager* found = eng::FindObjectOfType<GameManager>()) {
+      sInstance = found;
+      found->Init();
+    }
+  }
+  if (!sInstance) {
+    eng::Object* carrier = eng::Object::Create("GameManager Instance");
+    sCarrierObject = carrier;
+    GameManager* gm = carrier->AddComponent<GameManager>();
+    sInstance = gm;
+    gm->Init();
+  }
+  return sInstance.get();
+}
+
+bool GameManager::Exists() { return static_cast<bool>(sInstance); }
+
+void GameManager::Awake() {
+  // The manager's object survives every scene load.
+  GetObject()->DontDestroyOnLoad();
+}
+
+void GameManager::Init() {
+  mbApplicationStart = false;
+  meCurLanguageType = SystemLanguageType();
+  mCountryStr = LanguageCountryStr(meCurLanguageType);
+  CompliteLoad = true;
+  StartRoutine(StartTimeSpin(), "StartTimeSpin");
+  initDone_ = true;
+}
+
+void GameManager::Update() {
+  if (mbDebug && mbPause) return;
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    StopRoutine("Co_Admission_GameTime");
+    StoreEndGameDate();
+  } else {
+    LoadTime_Admission();
+  }
+}
+
+void GameManager::OnApplicationQuit() {
+  StopRoutine("Co_Admission_GameTime");
+  StoreEndGameDate();
+  StopRoutine("StartTimeSpin");
+  StopRoutine("AdCoolDown_Co");
+  sInstance.reset();
+  sCarrierObject.reset();
+}
+
+void GameManager::ApplicationStart() {
+  if (!mbApplicationStart) {
+    eng::Engine::Current().LoadScene("FakeTitle");
+    mbApplicationStart = true;
+  }
+  StartAdCoolDown();
+}
+
+void GameManager::StartAdCoolDown() {
+  // One poll is enough however often the recovery start runs.
+  if (!IsRoutineRunning("AdCoolDown_Co")) StartRoutine(AdCoolDown_Co(), "AdCoolDown_Co");
+}
+
+void GameManager::OnApplicationEnd() {
+  StoreEndGameDate();
+  eng::Engine::Current().Quit();
+}
+
+void GameManager::IOSBGMMUTEPauseTrue() {}
+void GameManager::IOSBGMMUTEPausefalse() {}
+
+void GameManager::InitTitle() { mSceneType = SceneType::Title; }
+
+void GameManager::InitLobby() {
+  mSceneType = SceneType::Lobby;
+  if (eng::Object* o = eng::Object::FindGlobal("UI Root/LobbyUI")) mLobbyUI = o->GetComponent<LobbyUI>();
+}
+
+void GameManager::InitField() { mSceneType = SceneType::Game; }
+
+eng::Vec3 GameManager::ScreenToUIScreenPos(eng::Vec3 p) const {
+  return {p.x * 720.f / eng::Screen::width() - 360.f, p.y * 1280.f / eng::Screen::height() - 640.f, p.z};
+}
+
+void GameManager::LoadTitle() { eng::Engine::Current().LoadScene("Title"); }
+void GameManager::LoadLobby() { eng::Engine::Current().LoadScene("Lobby"); }
+void GameManager::LoadGame() { eng::Engine::Current().LoadScene("Game"); }
+
+eng::Routine GameManager::StartTimeSpin() {
+  for (;;) co_await eng::WaitForSecondsRealtime(30);
+}
+
+eng::Routine GameManager::AdCoolDown_Co() {
+  for (;;) co_await eng::WaitForSecondsRealtime(0.5);
+}
+
+eng::Routine GameManager::Co_Admission_GameTime() {
+  for (;;) co_await eng::WaitForSecondsRealtime(1);
+}
+
+void GameManager::StoreEndGameDate() {}
+void GameManager::LoadTime_Admission() {}
+
+LanguageType SystemLanguageType() {
+  // The desktop stand-in for the phone's system language: the locale of the environment.
+  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::string lang;
+  for (const char* v : vars)
+    if (const char* s = std::getenv(v); s && *s) {
+      lang = s;
+      break;
+    }
+  auto starts = [&](const char* p) { return lang.rfind(p, 0) == 0; };
+  if (starts("ko")) return LanguageType::Korean;
+  if (starts("ja")) return LanguageType::Japanese;
+  if (starts("es")) return LanguageType::Spanish;
+  if (starts("fr")) return LanguageType::French;
+  return LanguageType::English;
+}
+
+const char* LanguageCountryStr(LanguageType t) {
+  switch (t) {
+    case LanguageType::Korean: return "Kr";
+    case LanguageType::English: return "En";
+    case LanguageType::Japanese: return "Jp";
+    case LanguageType::Spanish: return "Es";
+    case LanguageType::French: return "Fre";
+  }
+  return "En";
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The one long-lived controller of the game. It lives on an object that survives every scene
+// change and is reached everywhere through GameManager::Instance().
+//
+// The manager is assembled from parts: each subsystem declares its share of the manager's state
+// and operations in its own folder, and GameManager derives from those parts.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "engine/Engine.h"
+
+class LobbyUI;
+class FieldUI;
+
+class GameManager : public eng::Component {
+ public:
+  using GameState = ::GameState;
+
+  // The accessor: adopts a GameManager already in the loaded scenes, or creates the object
+  // "GameManager Instance" to carry one; Init runs once per instance.
+  static GameManager* Instance();
+  // True while an instance exists (does not create one).
+  static bool Exists();
+
+  void Awake() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+  // Start-up of the instance; run only by the accessor.
+  void Init();
+  // Recovery start when the lobby or the stage scene is the first scene to run.
+  void ApplicationStart();
+  // The exit popup's confirm: stores the end date and quits.
+  void OnApplicationEnd();
+  // Platform audio-interruption entry points.
+  void IOSBGMMUTEPauseTrue();
+  void IOSBGMMUTEPausefalse();
+
+  // Set-up operations called by each scene's main screen when it starts.
+  void InitTitle();
+  void InitLobby();
+  void InitField();
+
+  // Screen position to the 720 x 1280 UI space centred on the origin.
+  eng::Vec3 ScreenToUIScreenPos(eng::Vec3 screenPos) const;
+
+  // Scene loads.
+  void LoadTitle();
+  void LoadLobby();
+  void LoadGame();
+
+  // --- Start-up and scene state ---
+  bool mbApplicationStart = false;
+  SceneType mSceneType = SceneType::FakeTitle;
+  LanguageType meCurLanguageType = LanguageType::English;
+  std::string mCountryStr = "En";
+  bool CompliteLoad = false;
+  bool isDialog = false;
+  bool mbDebug = false;
+  bool mbPause = false;
+
+  // --- Screens ---
+  eng::Weak<LobbyUI> mLobbyUI;
+  eng::Weak<FieldUI> mFieldUI;
+
+  // --- Turn state (the turn loop fills this in) ---
+  GameState mgamestate = GameState::None;
+
+  // Stage numbers that have a tutorial.
+  static constexpr std::array<int, 20> arrTutorialStageIndex = {1,  2,  3,  4,   8,   9,   10,  11,  17,  38,
+                                                                47, 54, 68, 75, 81, 115, 180, 202, 237, 273};
+
+  // Routines of the daily clock and advert cooldown (their bodies live with the lives logic).
+  eng::Routine StartTimeSpin();
+  eng::Routine AdCoolDown_Co();
+  eng::Routine Co_Admission_GameTime();
+  void StartAdCoolDown();
+  void StoreEndGameDate();
+  void LoadTime_Admission();
+
+ private:
+  static eng::Weak<GameManager> sInstance;
+  static eng::Weak<eng::Object> sCarrierObject;
+  bool initDone_ = false;
+};
+
+// The language the phone (here: the desktop locale) is set to.
+LanguageType SystemLanguageType();
+// Country code of a language: "Kr", "En", "Jp", "Es", "Fre".
+const char* LanguageCountryStr(LanguageType t);

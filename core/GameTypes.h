@@ -1,0 +1,29 @@
+#pragma once
+// Small enums shared across the game.
+
+enum class SceneType { FakeTitle = 0, Title = 1, Lobby = 2, Game = 3 };
+
+enum class LanguageType { Korean = 0, English = 1, Japanese = 2, Spanish = 3, French = 4 };
+
+// The board's turn state.
+enum class GameState {
+  None = 0,
+  MapLookAround = 1,
+  MapMove = 2,
+  InputWait = 3,
+  DragWait = 4,
+  DragBackWait = 5,
+  BlockWait = 6,
+  Matching = 7,
+  ResultClear = 8,
+  ResultFail = 9,
+  Finale = 10,
+  ShuffleWait = 11,
+  CreateBlock = 12,
+  UseBoost = 13,
+  FinaleStart = 14,
+  Finaleing = 15,
+  FinaleFin = 16,
+  WayMove = 17,
+  ShootCannon = 18,
+};

@@ -1,0 +1,21 @@
+#include "core/Scenes.h"
+
+#include "core/StartupScreens.h"
+#include "lobby/LobbyUI.h"
+#include "stage/FieldUI.h"
+
+void RegisterGameScenes(eng::Engine& engine) {
+  engine.RegisterScene("FakeTitle", [](eng::Scene&) {
+    eng::Object::Create("UI Root")->CreateChild("FakeTitleUI")->AddComponent<FakeTitleUI>();
+  });
+  engine.RegisterScene("Title", [](eng::Scene&) {
+    eng::Object::Create("UI Root")->CreateChild("TitleUI")->AddComponent<TitleUI>();
+  });
+  engine.RegisterScene("Lobby", [](eng::Scene&) {
+    eng::Object::Create("UI Root")->CreateChild("LobbyUI")->AddComponent<LobbyUI>();
+  });
+  engine.RegisterScene("Game", [](eng::Scene&) {
+    eng::Object* root = eng::Object::Create("UI Root");
+    root->CreateChild("FieldUI")->AddComponent<FieldUI>();
+  });
+}
