@@ -1,0 +1,4 @@
+# Motion and the widgets built on it: tweens, tweeners, animations, particles, lists.
+target_sources(gh_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Ease.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Tween.cpp)
