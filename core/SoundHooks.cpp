@@ -1,0 +1,4 @@
+#include "core/SoundHooks.h"
+
+void SoundPlayerSetBgmMute(bool /*mute*/) {}
+void SoundPlayerSetEffectMute(bool /*mute*/) {}

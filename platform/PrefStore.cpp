@@ -1,0 +1,337 @@
+#include "platform/PrefStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+PrefStore::FaultHook& CommitFault() {
+  static PrefStore::FaultHook hook;
+  return hook;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Writes all of `data` to `fd`; false on any error.
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SyncFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+json FloatToJson(float v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  return static_cast<double>(v);
+}
+
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {}
+
+fs::path PrefStore::TempFile() const {
+  if (file_.empty()) return {};
+  fs::path t = file_;
+  t += ".tmp";
+  return t;
+}
+
+void PrefStore::SetCommitFaultForTest(FaultHook hook) { CommitFault() = std::move(hook); }
+
+// ---- reads and writes -------------------------------------------------------------------------
+
+int PrefStore::GetInt(const std::string& key, int def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (const int* v = std::get_if<int>(&it->second)) return *v;
+  return def;
+}
+
+float PrefStore::GetFloat(const std::string& key, float def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (const float* v = std::get_if<float>(&it->second)) return *v;
+  return def;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  return def;
+}
+
+void PrefStore::SetInt(const std::string& key, int value) {
+  entries_[key] = value;
+  Touch();
+}
+
+void PrefStore::SetFloat(const std::string& key, float value) {
+  entries_[key] = value;
+  Touch();
+}
+
+void PrefStore::SetString(const std::string& key, const std::string& value) {
+  entries_[key] = value;
+  Touch();
+}
+
+bool PrefStore::HasKey(const std::string& key) const { return entries_.count(key) != 0; }
+
+void PrefStore::DeleteKey(const std::string& key) {
+  if (entries_.erase(key) != 0) Touch();
+}
+
+void PrefStore::DeleteAll() {
+  if (!entries_.empty()) Touch();
+  entries_.clear();
+}
+
+// ---- file form ----------------------------------------------------------------------------------
+// {"int": {key: n}, "float": {key: x}, "string": {key: "text"}}; a float that is not finite is
+// written as "nan", "inf" or "-inf" so that the file stays valid JSON.
+
+std::string PrefStore::Serialize() const {
+  json ints = json::object(), floats = json::object(), strings = json::object();
+  for (const auto& [key, value] : entries_) {
+    if (const int* i = std::get_if<int>(&value)) {
+      ints[key] = *i;
+    } else if (const float* f = std::get_if<float>(&value)) {
+      floats[key] = FloatToJson(*f);
+    } else {
+      strings[key] = std::get<std::string>(value);
+    }
+  }
+  json doc = json::object();
+  doc["int"] = std::move(ints);
+  doc["float"] = std::move(floats);
+  doc["string"] = std::move(strings);
+  // A string that is not valid UTF-8 gets U+FFFD for its bad bytes rather than failing the commit.
+  return doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+}
+
+bool PrefStore::Parse(const std::string& text, std::string& why) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    why = "not valid JSON";
+    return false;
+  }
+  if (!doc.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  for (const char* section : {"int", "float", "string"}) {
+    auto it = doc.find(section);
+    if (it != doc.end() && !it->is_object()) {
+      why = std::string("section \"") + section + "\" is not an object";
+      return false;
+    }
+  }
+  std::map<std::string, Value> read;
+  int dropped = 0;
+  auto drop = [&](const std::string& key, const char* what) {
+    ++dropped;
+    Log(kLogWarning, "Preference entry \"" + key + "\" in " + file_.string() + " dropped: " + what);
+  };
+  auto add = [&](const std::string& key, Value v) {
+    if (!read.emplace(key, std::move(v)).second) drop(key, "key appears twice");
+  };
+  if (auto it = doc.find("int"); it != doc.end()) {
+    for (auto& [key, v] : it->items()) {
+      if (v.is_number_integer()) {
+        auto n = v.get<long long>();
+        if (v.is_number_unsigned() && v.get<unsigned long long>() >
+                                          static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+          drop(key, "integer out of range");
+        } else if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+          drop(key, "integer out of range");
+        } else {
+          add(key, static_cast<int>(n));
+        }
+      } else {
+        drop(key, "not an integer");
+      }
+    }
+  }
+  if (auto it = doc.find("float"); it != doc.end()) {
+    for (auto& [key, v] : it->items()) {
+      if (v.is_number()) {
+        add(key, static_cast<float>(v.get<double>()));
+      } else if (v.is_string() && v.get<std::string>() == "nan") {
+        add(key, std::numeric_limits<float>::quiet_NaN());
+      } else if (v.is_string() && v.get<std::string>() == "inf") {
+        add(key, std::numeric_limits<float>::infinity());
+      } else if (v.is_string() && v.get<std::string>() == "-inf") {
+        add(key, -std::numeric_limits<float>::infinity());
+      } else {
+        drop(key, "not a number");
+      }
+    }
+  }
+  if (auto it = doc.find("string"); it != doc.end()) {
+    for (auto& [key, v] : it->items()) {
+      if (v.is_string()) {
+        add(key, v.get<std::string>());
+      } else {
+        drop(key, "not a string");
+      }
+    }
+  }
+  entries_ = std::move(read);
+  if (dropped > 0) why = std::to_string(dropped) + " entries of a wrong type";
+  return true;
+}
+
+void PrefStore::KeepAside(const std::string& why) {
+  const auto unixTime = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  fs::path aside = file_;
+  aside += ".damaged-" + std::to_string(unixTime);
+  std::error_code ec;
+  for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
+    aside = file_;
+    aside += ".damaged-" + std::to_string(unixTime) + "-" + std::to_string(n);
+  }
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why +
+                       ") and could not be kept aside: " + ec.message() + "; starting with defaults");
+  } else {
+    Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why + "); kept as " +
+                       aside.string() + ", starting with defaults");
+  }
+}
+
+PrefStore::LoadResult PrefStore::Load() {
+  if (file_.empty()) return LoadResult::NoFile;
+  entries_.clear();
+  dirty_ = false;
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) {
+    if (ec) Log(kLogWarning, "Preference file " + file_.string() + ": " + ec.message());
+    return LoadResult::Missing;
+  }
+  std::ifstream in(file_, std::ios::binary);
+  std::ostringstream buf;
+  if (in) buf << in.rdbuf();
+  if (!in || in.bad()) {
+    KeepAside("could not be read");
+    return LoadResult::Damaged;
+  }
+  std::string why;
+  if (!Parse(buf.str(), why)) {
+    entries_.clear();
+    KeepAside(why);
+    return LoadResult::Damaged;
+  }
+  if (!why.empty()) {
+    // The readable entries are kept; a copy of the file as it was stays beside it.
+    fs::path aside = file_;
+    aside += ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    fs::copy_file(file_, aside, fs::copy_options::overwrite_existing, ec);
+    Log(kLogError, "Preference file " + file_.string() + " has " + why + "; those entries read as defaults" +
+                       (ec ? std::string() : ", original kept as " + aside.string()));
+  }
+  return LoadResult::Loaded;
+}
+
+bool PrefStore::Commit() {
+  if (!dirty_) return true;
+  if (file_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+  const std::string text = Serialize();
+  fs::path dir = file_.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path temp = TempFile();
+
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log(kLogError, "Preferences not saved: cannot create " + temp.string() + ": " + ErrnoText());
+    return false;
+  }
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  std::string err = ok ? std::string() : ErrnoText();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = ErrnoText();
+  }
+  if (!ok) {
+    Log(kLogError, "Preferences not saved: writing " + temp.string() + " failed: " + err);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (CommitFault() && CommitFault()()) return false;  // simulated kill: the temporary file stays
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    Log(kLogError, "Preferences not saved: cannot replace " + file_.string() + ": " + ErrnoText());
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (!SyncFolder(dir)) {
+    // The new file is in place; only its durability across a power loss is in doubt.
+    Log(kLogWarning, "Preferences saved but folder " + dir.string() + " could not be synced: " + ErrnoText());
+  }
+  dirty_ = false;
+  return true;
+}
+
+// ---- the current store --------------------------------------------------------------------------
+
+namespace {
+PrefStore*& Current() {
+  static PrefStore* current = nullptr;
+  return current;
+}
+}  // namespace
+
+PrefStore& Prefs() {
+  static PrefStore memoryStore;
+  PrefStore* s = Current();
+  return s ? *s : memoryStore;
+}
+
+void SetPrefs(PrefStore* store) { Current() = store; }
+
+}  // namespace platform
