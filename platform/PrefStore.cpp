@@ -156,10 +156,13 @@ bool PrefStore::Parse(const std::string& text, std::string& why) {
     why = "not a JSON object";
     return false;
   }
-  for (const char* section : {"int", "float", "string"}) {
-    auto it = doc.find(section);
-    if (it != doc.end() && !it->is_object()) {
-      why = std::string("section \"") + section + "\" is not an object";
+  for (auto& [name, section] : doc.items()) {
+    if (name != "int" && name != "float" && name != "string") {
+      why = "unknown section \"" + name + "\"";
+      return false;
+    }
+    if (!section.is_object()) {
+      why = "section \"" + name + "\" is not an object";
       return false;
     }
   }
@@ -218,18 +221,33 @@ bool PrefStore::Parse(const std::string& text, std::string& why) {
   return true;
 }
 
-void PrefStore::KeepAside(const std::string& why) {
+namespace {
+
+// <file>.damaged-<unix time>, with a counter added when that name is taken.
+fs::path AsideName(const fs::path& file) {
   const auto unixTime = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-  fs::path aside = file_;
+  fs::path aside = file;
   aside += ".damaged-" + std::to_string(unixTime);
   std::error_code ec;
   for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
-    aside = file_;
+    aside = file;
     aside += ".damaged-" + std::to_string(unixTime) + "-" + std::to_string(n);
   }
+  return aside;
+}
+
+}  // namespace
+
+void PrefStore::KeepAside(const std::string& why) {
+  const fs::path aside = AsideName(file_);
+  std::error_code ec;
   fs::rename(file_, aside, ec);
+  if (ec) {
+    ec.clear();
+    fs::copy_file(file_, aside, ec);
+  }
   if (ec) {
     Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why +
                        ") and could not be kept aside: " + ec.message() + "; starting with defaults");
@@ -263,11 +281,8 @@ PrefStore::LoadResult PrefStore::Load() {
   }
   if (!why.empty()) {
     // The readable entries are kept; a copy of the file as it was stays beside it.
-    fs::path aside = file_;
-    aside += ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
-    fs::copy_file(file_, aside, fs::copy_options::overwrite_existing, ec);
+    const fs::path aside = AsideName(file_);
+    fs::copy_file(file_, aside, ec);
     Log(kLogError, "Preference file " + file_.string() + " has " + why + "; those entries read as defaults" +
                        (ec ? std::string() : ", original kept as " + aside.string()));
   }

@@ -172,6 +172,7 @@ TEST_F(PlatformPrefStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
       "[1, 2, 3]",                          // valid JSON, wrong shape
       "{\"int\": 5}",                       // section of the wrong shape
       "{\"string\": [\"a\"]}",              //
+      "{\"settings\": {\"volume\": 1}}",      // some other JSON document
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);

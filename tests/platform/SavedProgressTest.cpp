@@ -247,6 +247,18 @@ TEST_F(ProgressSaved, BossRewardCodes) {
   EXPECT_EQ(q.IsBossStageGetReWordCount(2), (std::array<bool, 3>{false, false, false}));
 }
 
+// The game manager is assembled from its parts; saved progress reaches the stage share of the
+// same object.
+TEST_F(ProgressSaved, AssembledWithTheStageShare) {
+  struct Manager : StageValues, SavedProgress {
+    Manager() : SavedProgress(static_cast<StageValues&>(*this)) {}
+  } m;
+  m.miMaxStageNo = 5;
+  EPP::SetInt("BossStageGetReword5Gullhaven", 1);
+  m.SettingStartAppBossStageWord_UseAppStart();
+  EXPECT_EQ(m.IsBossStageGetReWordCount(5), (std::array<bool, 3>{true, false, false}));
+}
+
 class ProgressExtraStage : public ProgressSaved {
  protected:
   void SetUp() override {
