@@ -5,11 +5,11 @@
 #include <random>
 
 #include "core/Constant.h"
-#include "gh/PrefsSettings.h"
+#include "core/PrefsSettings.h"
 #include "platform/Crypto.h"
 #include "platform/PrefStore.h"
 
-static_assert(gh_settings::kPrefsKeyList.size() == EncryptedPlayerPrefs::kKeyListSize);
+static_assert(gh::kPrefsKeyList.size() == EncryptedPlayerPrefs::kKeyListSize);
 
 namespace {
 
@@ -29,9 +29,9 @@ std::string DigestInput(const std::string& type, int index, const std::string& v
   s.reserve(type.size() + value.size() + 64);
   s += type;
   s += '_';
-  s += gh_settings::kPrefsPrivateKey;
+  s += gh::kPrefsPrivateKey;
   s += '_';
-  s += gh_settings::kPrefsKeyList[static_cast<size_t>(index)];
+  s += gh::kPrefsKeyList[static_cast<size_t>(index)];
   s += '_';
   s += value;
   return s;

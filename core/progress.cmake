@@ -4,10 +4,12 @@
 # The preference check constants (private key and key list) are build settings from
 # cmake/Settings.cmake; they are written into a generated header, never into the sources.
 
-set(GH_PROGRESS_SOURCES
+# The sources that need nothing of the game but the platform layer...
+set(GH_PROGRESS_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EncryptedPlayerPrefs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SavedProgress.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SoundHooks.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SavedProgress.cpp)
+# ...and the hand-over of the mute flags to the sound player.
+set(GH_PROGRESS_SOURCES ${GH_PROGRESS_CORE_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/SoundHooks.cpp)
 set(GH_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 
 get_property(_gh_prefs_done GLOBAL PROPERTY GH_PREFS_SETTINGS_WRITTEN)
@@ -39,17 +41,18 @@ if(NOT _gh_prefs_done)
     list(APPEND _seen "${k}")
     string(APPEND GH_PREFS_KEYLIST_ITEMS "    \"${k}\",\n")
   endforeach()
-  file(CONFIGURE OUTPUT ${GH_GENERATED_DIR}/gh/PrefsSettings.h CONTENT [[
+  file(CONFIGURE OUTPUT ${GH_GENERATED_DIR}/core/PrefsSettings.h CONTENT [[
 #pragma once
-// Generated at configure time from cmake/Settings.cmake; do not edit.
+// Generated at configure time from the build settings GH_PREFS_PRIVATE_KEY and
+// GH_PREFS_KEYLIST_FILE (cmake/Settings.cmake); do not edit.
 #include <array>
 #include <string_view>
 
-namespace gh_settings {
+namespace gh {
 inline constexpr std::string_view kPrefsPrivateKey = "@GH_PREFS_PRIVATE_KEY@";
 inline constexpr std::array<std::string_view, 143> kPrefsKeyList = {
 @GH_PREFS_KEYLIST_ITEMS@};
-}  // namespace gh_settings
+}  // namespace gh
 ]] @ONLY)
 endif()
 

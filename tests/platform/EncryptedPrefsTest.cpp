@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/EncryptedPlayerPrefs.h"
-#include "gh/PrefsSettings.h"
+#include "core/PrefsSettings.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
@@ -58,8 +58,8 @@ TEST_F(PrefsEncrypted, ValuesRoundTripWithTheirCheckEntries) {
 TEST_F(PrefsEncrypted, DigestInputForm) {
   EPP::SetInt("iCoin", 1500);
   const int i = store_.GetInt(kCoin + "_used_key");
-  const std::string input = "int_" + std::string(gh_settings::kPrefsPrivateKey) + "_" +
-                            std::string(gh_settings::kPrefsKeyList[static_cast<size_t>(i)]) + "_1500";
+  const std::string input = "int_" + std::string(gh::kPrefsPrivateKey) + "_" +
+                            std::string(gh::kPrefsKeyList[static_cast<size_t>(i)]) + "_1500";
   EXPECT_EQ(store_.GetString(kCoin + "_encryption_check"), platform::Md5Hex(input));
   EXPECT_EQ(EPP::Md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
 }
