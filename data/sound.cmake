@@ -1,0 +1,3 @@
+# The sound player.
+target_sources(gh_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp)
