@@ -1,0 +1,272 @@
+#include "engine/Draw.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/detail/Text.h"
+#include "engine/Resources.h"
+
+namespace eng {
+namespace {
+
+Renderer* gCurrentRenderer = nullptr;
+std::vector<std::function<void()>>& ClearHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+struct TextureCache {
+  SDL_Renderer* owner = nullptr;
+  std::map<std::string, GpuTexture, std::less<>> byPath;
+};
+TextureCache& Textures() {
+  static TextureCache c;
+  return c;
+}
+
+SDL_Color ToSdl(Color c, float alpha) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  ClearTextureCaches();
+  if (gCurrentRenderer == this) gCurrentRenderer = nullptr;
+  if (white_) SDL_DestroyTexture(white_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+Renderer* Renderer::Current() { return gCurrentRenderer; }
+
+bool Renderer::OpenWindow(const std::string& title) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogWarning("No window (", SDL_GetError(), ")");
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_Rect usable{0, 0, 720, 1280};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int h = std::max(320, std::min(1280, usable.h - 60)), w = h * 720 / 1280;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    LogWarning("No window (", SDL_GetError(), ")");
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    LogWarning("No renderer (", SDL_GetError(), ")");
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (gCurrentRenderer) ClearTextureCaches();
+  gCurrentRenderer = this;
+  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  box_ = Letterbox::For(outW_, outH_);
+  return true;
+}
+
+bool Renderer::OpenHeadless(int w, int h) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    LogError("No off-screen surface: ", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    LogError("No software renderer: ", SDL_GetError());
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (gCurrentRenderer) ClearTextureCaches();
+  gCurrentRenderer = this;
+  outW_ = w;
+  outH_ = h;
+  box_ = Letterbox::For(w, h);
+  return true;
+}
+
+void Renderer::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Renderer::BeginFrame() {
+  if (!renderer_) return;
+  gCurrentRenderer = this;
+  if (!surface_) SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  box_ = Letterbox::For(outW_, outH_);
+  if (!white_) {
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    Uint32 px[16];
+    std::fill(std::begin(px), std::end(px), 0xffffffffu);
+    SDL_UpdateTexture(white_, nullptr, px, 16);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+  }
+  drawCalls_ = triangles_ = 0;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Letterbox bars: a deep harbour navy, so the canvas edge reads as a frame.
+  SDL_SetRenderDrawColor(renderer_, 0x10, 0x1c, 0x2e, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect canvas{static_cast<int>(std::lround(box_.offsetX)), static_cast<int>(std::lround(box_.offsetY)),
+                  static_cast<int>(std::lround(Canvas::kWidth * box_.scale)),
+                  static_cast<int>(std::lround(Canvas::kHeight * box_.scale))};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &canvas);
+  SetClip(nullptr);
+}
+
+void Renderer::Flush() {
+  if (verts_.empty() || !renderer_) return;
+  SDL_RenderGeometry(renderer_, batchTex_ ? batchTex_ : white_, verts_.data(), static_cast<int>(verts_.size()),
+                     nullptr, 0);
+  ++drawCalls_;
+  triangles_ += static_cast<int>(verts_.size() / 3);
+  verts_.clear();
+}
+
+void Renderer::SetClip(const Rect* uiClip) {
+  Flush();
+  if (!renderer_) return;
+  Rect px = box_.CanvasPixels();
+  if (uiClip) {
+    Vec2 a = box_.UIToScreen({uiClip->xMin, uiClip->yMax});
+    Vec2 b = box_.UIToScreen({uiClip->xMax, uiClip->yMin});
+    px = px.Intersect(Rect{a.x, a.y, b.x, b.y});
+  }
+  SDL_Rect r{static_cast<int>(std::floor(px.xMin)), static_cast<int>(std::floor(px.yMin)), 0, 0};
+  r.w = std::max(0, static_cast<int>(std::ceil(px.xMax)) - r.x);
+  r.h = std::max(0, static_cast<int>(std::ceil(px.yMax)) - r.y);
+  if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // nothing visible
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::EndFrame() {
+  Flush();
+  if (window_ && renderer_) SDL_RenderPresent(renderer_);
+}
+
+bool Renderer::SavePNG(const std::filesystem::path& file) {
+  if (!renderer_) return false;
+  Flush();
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  SDL_Surface* shot = nullptr;
+  if (surface_) {
+    shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+  } else {
+    shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 24, SDL_PIXELFORMAT_RGB24);
+    if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0) {
+      SDL_FreeSurface(shot);
+      shot = nullptr;
+    }
+  }
+  if (!shot) {
+    LogError("Screenshot failed: ", SDL_GetError());
+    return false;
+  }
+  const bool ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+  if (!ok) LogError("Cannot write screenshot ", file.string(), ": ", IMG_GetError());
+  else LogInfo("Screenshot: ", file.string());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+// ----- DrawContext --------------------------------------------------------------------------
+
+float DrawContext::PixelScale() const {
+  const float sx = std::sqrt(transform.a * transform.a + transform.b * transform.b);
+  return r_.box_.scale * (sx > 0 ? sx : 1.f);
+}
+
+void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count) {
+  if (!r_.renderer_ || count <= 0) return;
+  SDL_Texture* t = tex.tex;
+  if (t != r_.batchTex_) {
+    r_.Flush();
+    r_.batchTex_ = t;
+  }
+  const Letterbox& box = r_.box_;
+  for (int i = 0; i < count; ++i) {
+    Vec2 w = transform.Apply(v[i].pos);
+    Vec2 s = box.UIToScreen(w);
+    SDL_Vertex sv;
+    sv.position = {s.x, s.y};
+    sv.color = ToSdl(v[i].color, alpha);
+    sv.tex_coord = {v[i].uv.x, v[i].uv.y};
+    r_.verts_.push_back(sv);
+  }
+}
+
+void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+  UIVertex v[6] = {{pos[0], uv[0], c}, {pos[1], uv[1], c}, {pos[2], uv[2], c},
+                   {pos[0], uv[0], c}, {pos[2], uv[2], c}, {pos[3], uv[3], c}};
+  Triangles(tex, v, 6);
+}
+
+void DrawContext::Quad(const GpuTexture& tex, Rect l, Rect uv, Color c) {
+  // uv rect: xMin/xMax across, yMin is the top row of the texture (v grows downward).
+  const Vec2 p[4] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
+  const Vec2 t[4] = {{uv.xMin, uv.yMax}, {uv.xMax, uv.yMax}, {uv.xMax, uv.yMin}, {uv.xMin, uv.yMin}};
+  Quad(tex, p, t, c);
+}
+
+void DrawContext::SolidRect(Rect local, Color c) { Quad(GpuTexture{}, local, Rect{0, 0, 1, 1}, c); }
+
+// ----- Texture cache ------------------------------------------------------------------------
+
+const GpuTexture& LoadTexture(std::string_view path) {
+  static const GpuTexture kEmpty{};
+  Renderer* r = Renderer::Current();
+  if (!r || !r->Sdl()) return kEmpty;
+  TextureCache& c = Textures();
+  if (c.owner != r->Sdl()) {
+    ClearTextureCaches();
+    c.owner = r->Sdl();
+  }
+  if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;
+  GpuTexture t;
+  if (auto file = Resources::Resolve(path)) {
+    if (SDL_Surface* s = IMG_Load(file->string().c_str())) {
+      t.tex = SDL_CreateTextureFromSurface(r->Sdl(), s);
+      t.w = s->w;
+      t.h = s->h;
+      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(s);
+    } else {
+      LogOnce(LogLevel::Warning, "Cannot read texture " + std::string(path) + ": " + IMG_GetError());
+    }
+  } else {
+    LogOnce(LogLevel::Warning, "Missing texture: " + std::string(path));
+  }
+  return c.byPath.emplace(std::string(path), t).first->second;
+}
+
+void OnTextureCachesCleared(std::function<void()> fn) { ClearHooks().push_back(std::move(fn)); }
+
+void ClearTextureCaches() {
+  TextureCache& c = Textures();
+  for (auto& [k, t] : c.byPath)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  c.byPath.clear();
+  c.owner = nullptr;
+  detail::BumpTextureGeneration();
+  for (auto& fn : ClearHooks()) fn();
+}
+
+}  // namespace eng

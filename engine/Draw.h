@@ -1,0 +1,116 @@
+#pragma once
+// Drawing with SDL2's renderer. The Renderer owns the SDL renderer (a window's, or a software
+// renderer on an off-screen surface for headless runs); DrawContext is what widgets draw
+// through: triangles in the widget's local units, batched by texture.
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/Math.h"
+
+namespace eng {
+
+// A texture on the GPU (or the software renderer), with its pixel size. Owned by caches.
+struct GpuTexture {
+  SDL_Texture* tex = nullptr;  // null: a plain white texture (solid colour)
+  int w = 0, h = 0;
+};
+
+struct UIVertex {
+  Vec2 pos;   // local units of the widget being drawn
+  Vec2 uv;    // 0..1 over the texture
+  Color color{1, 1, 1, 1};
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // A resizable window sized to fit the display. False (and logged) when there is no display.
+  bool OpenWindow(const std::string& title);
+  // An off-screen 720 x 1280 target drawn by SDL's software renderer.
+  bool OpenHeadless(int w = 720, int h = 1280);
+  bool IsOpen() const { return renderer_ != nullptr; }
+  bool Headless() const { return surface_ != nullptr; }
+  SDL_Renderer* Sdl() const { return renderer_; }
+  SDL_Window* Window() const { return window_; }
+  void SetTitle(const std::string& title);
+
+  // Output size in pixels and the canvas placement within it.
+  int OutputWidth() const { return outW_; }
+  int OutputHeight() const { return outH_; }
+  const Letterbox& Box() const { return box_; }
+
+  void BeginFrame();  // clears, fits the canvas to the current output size
+  void EndFrame();    // flushes; presents when there is a window
+  // Saves what was drawn last as a PNG of the output size (the canvas size when headless).
+  bool SavePNG(const std::filesystem::path& file);
+
+  // Draw statistics of the last frame.
+  int DrawCalls() const { return drawCalls_; }
+  int Triangles() const { return triangles_; }
+
+  static Renderer* Current();  // the renderer drawing now (or last opened)
+
+ private:
+  friend class DrawContext;
+  void Flush();
+  void SetClip(const Rect* uiClip);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  int outW_ = 720, outH_ = 1280;
+  Letterbox box_;
+  SDL_Texture* white_ = nullptr;
+  // Batch of the current texture and clip.
+  SDL_Texture* batchTex_ = nullptr;
+  std::vector<SDL_Vertex> verts_;
+  int drawCalls_ = 0, triangles_ = 0;
+  bool ownsVideo_ = false;
+};
+
+// What a widget draws through. Positions are in the widget's local units; the context applies
+// the object's world transform, the canvas placement and the final alpha (panel alphas times
+// the widget's alpha).
+class DrawContext {
+ public:
+  DrawContext(Renderer& r) : r_(r) {}
+  // Set by the UI system before each widget.
+  Affine2 transform;
+  float alpha = 1.f;
+
+  // A textured quad: corners in order bottom-left, bottom-right, top-right, top-left.
+  void Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c);
+  void Quad(const GpuTexture& tex, Rect local, Rect uv, Color c);
+  void SolidRect(Rect local, Color c);
+  // Triangles (three vertices each); the vertex colours are multiplied by the context's alpha.
+  void Triangles(const GpuTexture& tex, const UIVertex* v, int count);
+  // Pixels per UI unit of the current canvas placement (for crisp text).
+  float PixelScale() const;
+  Renderer& renderer() { return r_; }
+  // Clipping in UI units (world), or none. Flushes the batch.
+  void SetClip(const Rect* uiClip) { r_.SetClip(uiClip); }
+
+ private:
+  Renderer& r_;
+};
+
+// Loads a PNG (or any SDL_image format) for the current renderer, cached by resource path.
+// Missing files log once and give an empty texture (drawn as solid white).
+const GpuTexture& LoadTexture(std::string_view resourcePath);
+// Drops every cached texture (renderer change, tests).
+void ClearTextureCaches();
+// Cache hooks: subsystems that keep textures register a function that drops them.
+void OnTextureCachesCleared(std::function<void()> fn);
+
+}  // namespace eng

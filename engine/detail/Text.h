@@ -1,0 +1,50 @@
+#pragma once
+// Text printing shared by labels, the sprite placeholder and the art rasteriser.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Widgets.h"
+
+namespace eng::detail {
+
+// Noto Sans CJK at a pixel size (outline > 0: the outline face). Null when the font is missing
+// (logged once).
+TTF_Font* GetFont(bool bold, int pixelSize, int outlinePx = 0);
+
+struct TextStyle {
+  int pixelSize = 32;
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+  int maxWidthPx = 0;  // 0: no wrapping
+  bool wrap = true;
+  int lineSpacingPx = 0;
+  bool markup = true;
+  TextEffect effect = TextEffect::None;
+  SDL_Color effectColor{0, 0, 0, 255};
+  int effectPx = 2;
+  SDL_Color baseColor{255, 255, 255, 255};
+};
+
+struct TextMetrics {
+  int w = 0, h = 0;  // surface size in pixels
+  int lines = 0;
+};
+
+// Lays out and measures (surface == false) or prints (true) a text. The printed surface is
+// ARGB8888, non-premultiplied; the caller frees it.
+SDL_Surface* PrintText(std::string_view text, const TextStyle& style, TextMetrics* metrics, bool surface = true);
+
+// dst = src over dst (non-premultiplied alpha), src placed at (x, y); src colours are multiplied
+// by mod.
+void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y, SDL_Color mod = {255, 255, 255, 255});
+
+// Incremented whenever the texture caches are dropped (textures of older generations are gone).
+unsigned TextureGeneration();
+void BumpTextureGeneration();
+
+}  // namespace eng::detail
