@@ -33,6 +33,7 @@
 namespace eng {
 
 class Widget;
+class Panel;
 
 enum class LoopType { Restart, PingPong };
 
@@ -83,8 +84,9 @@ class Tweens {
   static Tween Scale(Object* o, Vec3 to, float duration);
   static Tween Scale(Object* o, float uniform, float duration) { return Scale(o, Vec3{uniform, uniform, uniform}, duration); }
   static Tween Rotate(Object* o, float degrees, float duration);
-  // A widget's (or panel's) own alpha, and its tint colour (alpha included).
+  // A widget's or a panel's own alpha, and a widget's tint colour (alpha included).
   static Tween Alpha(Widget* w, float to, float duration);
+  static Tween Alpha(Panel* p, float to, float duration);
   static Tween Colour(Widget* w, Color to, float duration);
   // Values handed to a callback every step.
   static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
