@@ -17,6 +17,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +76,10 @@ class SceneNameWindow {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) return false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        engine.ApplicationPause(true);
+        if (platform::Prefs().Dirty()) platform::Prefs().Commit();
+      }
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
     }
     return true;
@@ -105,6 +111,23 @@ int main(int argc, char** argv) {
   fs::create_directories(s.dataDir, ec);
   if (ec) eng::LogWarning("Cannot create the data folder ", s.dataDir.string(), ": ", ec.message());
 
+  platform::LogHook = [](int level, const std::string& text) {
+    eng::LogLine(static_cast<eng::LogLevel>(level), text);
+  };
+  if (!s.now.empty()) {
+    auto now = platform::DateTime::Parse(s.now);
+    if (!now) {
+      std::fprintf(stderr, "gullhaven: --now needs \"YYYY-MM-DD HH:MM:SS\", not \"%s\"\n", s.now.c_str());
+      return 2;
+    }
+    platform::Clock().SetOverride(*now);
+  }
+  // The player's progress: one file, committed atomically at the end of every frame that changed
+  // it and when the game pauses or quits.
+  platform::PrefStore prefs(s.dataDir / "prefs.json");
+  prefs.Load();
+  platform::SetPrefs(&prefs);
+
   eng::Resources::SetRoot(s.assetsDir);
   const uint64_t seed =
       s.seed ? s.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -116,6 +139,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   RegisterGameScenes(engine);
+  engine.AddPhaseHook(eng::Phase::EndOfFrame, [&prefs] {
+    if (prefs.Dirty()) prefs.Commit();
+  });
 
   SceneNameWindow window;
   const bool windowed = !s.headless && window.Open();
@@ -142,5 +168,6 @@ int main(int argc, char** argv) {
     }
   }
   engine.ApplicationQuit();
+  if (prefs.Dirty()) prefs.Commit();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "platform/Clock.h"
 #include "lobby/LobbyUI.h"
 
 eng::Weak<GameManager> GameManager::sInstance;
@@ -38,6 +39,7 @@ void GameManager::Init() {
   meCurLanguageType = SystemLanguageType();
   mCountryStr = LanguageCountryStr(meCurLanguageType);
   CompliteLoad = true;
+  ReadStoredProgress();
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
   initDone_ = true;
 }
@@ -114,7 +116,7 @@ eng::Routine GameManager::Co_Admission_GameTime() {
   for (;;) co_await eng::WaitForSecondsRealtime(1);
 }
 
-void GameManager::StoreEndGameDate() {}
+void GameManager::StoreEndGameDate() { SavedProgress::StoreEndGameDate(platform::Clock().Now()); }
 void GameManager::LoadTime_Admission() {}
 
 LanguageType SystemLanguageType() {

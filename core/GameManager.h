@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/SavedProgress.h"
+#include "core/StageValues.h"
 #include "engine/Engine.h"
 
 class LobbyUI;
 class FieldUI;
 
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public StageValues, public SavedProgress {
  public:
   using GameState = ::GameState;
+
+  GameManager() : SavedProgress(static_cast<StageValues&>(*this)) {}
 
   // The accessor: adopts a GameManager already in the loaded scenes, or creates the object
   // "GameManager Instance" to carry one; Init runs once per instance.
