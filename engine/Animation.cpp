@@ -200,12 +200,17 @@ float SkeletonFigure::Duration(const std::string& name) const {
 }
 
 void SkeletonFigure::CaptureRest() {
-  rest_.clear();
+  // Layers keep the rest pose they were first seen in; layers added later join with theirs,
+  // and layers that are gone are forgotten.
+  rest_.erase(std::remove_if(rest_.begin(), rest_.end(), [](const Rest& r) { return !r.layer; }), rest_.end());
   Object* o = GetObject();
+  std::vector<Rest> next;
   for (size_t i = 0; i < o->ChildCount(); ++i) {
     Object* c = o->Child(i);
-    rest_.push_back({Weak<Object>(c), c->localPosition, c->localScale, c->localRotation});
+    auto it = std::find_if(rest_.begin(), rest_.end(), [&](const Rest& r) { return r.layer.get() == c; });
+    next.push_back(it != rest_.end() ? *it : Rest{Weak<Object>(c), c->localPosition, c->localScale, c->localRotation});
   }
+  rest_ = std::move(next);
 }
 
 void SkeletonFigure::Awake() { CaptureRest(); }

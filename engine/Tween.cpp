@@ -258,7 +258,10 @@ Tween MakeTween(Object* target, int channels, const float* to, float duration, T
 
 // --- Tween handle ---------------------------------------------------------------------------
 
-bool Tween::IsActive() const { return FindRec(id_) != nullptr; }
+bool Tween::IsActive() const {
+  const Rec* r = FindRec(id_);
+  return r && !Manager::Gone(*r);
+}
 
 Tween& Tween::SetEase(Ease e) {
   if (Rec* r = FindRec(id_)) {

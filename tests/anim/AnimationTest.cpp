@@ -132,9 +132,14 @@ TEST_F(AnimationTest, FigureQueuesIdleAfterTheReactionsDelay) {
   EXPECT_EQ(f->CurrentAnimationName(), "idle");
   EXPECT_EQ(f->QueuedCount(), 0u);
 
+  // A layer added while the figure moves joins at its own rest pose; the others keep theirs.
+  Object* arm = obj->CreateChild("Arm");
+  arm->localPosition = {20, 30, 0};
+  engine.RunFrames(7);
   f->ClearTrack();
   EXPECT_EQ(f->CurrentAnimationName(), "");
   EXPECT_EQ(body->localPosition, (Vec3{0, 10, 0}));  // back at rest
+  EXPECT_EQ(arm->localPosition, (Vec3{20, 30, 0}));
 }
 
 TEST_F(AnimationTest, ParticlesBurstFlyAndDieDeterministically) {
