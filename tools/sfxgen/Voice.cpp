@@ -224,6 +224,31 @@ double paintConsonant(Painter& p, const std::string& c, double t, const Formants
     return -1;
 }
 
+
+// Derivative of a Rosenberg glottal flow pulse over one period (phase 0..1): the folds open
+// smoothly, close quickly and stay shut. The abrupt end of the closure is band-limited with a
+// polyBLEP so high voices do not alias. Peak magnitude about 1.
+double glottalPulse(double p, double dt) {
+    constexpr double kPi = 3.141592653589793;
+    constexpr double kOpen = 0.42, kClose = 0.16;
+    constexpr double kScale = 1.0 / (kPi / (2 * kClose));
+    double v = 0;
+    if (p < kOpen) v = 0.5 * kPi / kOpen * std::sin(kPi * p / kOpen);
+    else if (p < kOpen + kClose) v = -kPi / (2 * kClose) * std::sin(kPi * (p - kOpen) / (2 * kClose));
+    double q = p - (kOpen + kClose);
+    if (q < 0) q += 1.0;
+    double blep = 0;
+    if (q < dt) {
+        const double u = q / dt;
+        blep = u + u - u * u - 1.0;
+    } else if (q > 1.0 - dt) {
+        const double u = (q - 1.0) / dt;
+        blep = u * u + u + u + 1.0;
+    }
+    v += 0.5 * (kPi / (2 * kClose)) * blep;  // upward step back to zero at full closure
+    return v * kScale;
+}
+
 double contourAt(const std::vector<std::pair<double, double>>& pts, double x) {
     if (pts.empty()) return 0;
     if (x <= pts.front().first) return pts.front().second;
@@ -285,7 +310,9 @@ std::vector<float> renderVoice(const json& v, int sr, uint32_t seed, const std::
     std::vector<double> starts, lens;
     double t = 0.03;
     for (const Syllable& s : syls) {
-        double len = sylLen * (s.longer ? 1.7 : 1.0) * (s.emph ? 1.1 : 1.0);
+        // Stressed and long syllables stretch; so does the last one before a pause or the end.
+        const bool phraseEnd = (&s == &syls.back()) || s.pause >= 0.45;
+        double len = sylLen * (s.longer ? 1.7 : 1.0) * (s.emph ? 1.1 : 1.0) * (phraseEnd ? 1.2 : 1.0);
         double cons = 0;
         for (const auto& c : s.onset) cons += (c == "s" || c == "sh" || c == "ch") ? 0.08 : 0.065;
         len = std::max(len, cons + 0.07);
@@ -320,12 +347,16 @@ std::vector<float> renderVoice(const json& v, int sr, uint32_t seed, const std::
             p.voiced(vowelEnd, t1 - 0.018, 0.55f);
         }
         // Syllable pitch: sing-song bounce, emphasis, question rise and a small fall inside.
-        const double sylOffset = bounce * ((k % 2 == 0) ? 0.5 : -0.5) + (s.emph ? 2.0 : 0.0);
+        const double sylOffset = bounce * ((k % 2 == 0) ? 0.5 : -0.5);
         for (size_t i = p.idx(t0); i < p.idx(t1 + s.pause * sylLen); ++i) {
             const double u = std::clamp((i / double(sr) - t0) / lens[k], 0.0, 1.0);
-            tr.semis[i] = static_cast<float>(sylOffset - 0.8 * u + (s.question ? 6.0 * u * u : 0.0));
+            const double accent = s.emph ? 1.0 + 2.5 * std::sin(3.141592653589793 * u) : 0.0;
+            tr.semis[i] = static_cast<float>(sylOffset + accent - 0.8 * u + (s.question ? 6.0 * u * u : 0.0));
         }
     }
+    // Breath runs out a little over the line: the voice softens toward its end.
+    for (size_t i = 0; i < n; ++i) tr.voiced[i] *= static_cast<float>(1.0 - 0.2 * std::min(1.0, i / (voicedEnd * sr)));
+
     // Where nothing was painted (pauses, the tail) the tract holds its last shape.
     for (int k = 0; k < 4; ++k) {
         float last = static_cast<float>(syls[0].hum ? kM.f[k] : vowelFormants(syls[0].vowel[0]).f[k]);
@@ -365,18 +396,10 @@ std::vector<float> renderVoice(const json& v, int sr, uint32_t seed, const std::
                           vibDepth * std::sin(kTwoPi * vibRate * time);
         const double f0 = pitch * std::pow(2.0, st / 12.0);
         const double dt = f0 / sr;
-        // Falling sawtooth: a sharp closure each period, like the glottis.
-        double saw = 1.0 - 2.0 * phase;
-        if (phase < dt) {
-            const double u = phase / dt;
-            saw += u + u - u * u - 1.0;
-        } else if (phase > 1.0 - dt) {
-            const double u = (phase - 1.0) / dt;
-            saw += u * u + u + u + 1.0;
-        }
+        const double pulse = glottalPulse(phase, dt);
         phase += dt;
         phase -= std::floor(phase);
-        glot += (saw - glot) * tiltA;
+        glot += (pulse - glot) * tiltA;
         const double noise = rng.bipolar();
         const double src = (1.0 - asp) * glot * 2.0 + (asp * 0.8 + breath) * noise;
 
