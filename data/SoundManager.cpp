@@ -174,7 +174,13 @@ void SoundManager::Update() {
     eng::AudioSource* source = GetEnableEffectWaveAudioSource();
     AudioClipPlayData record = std::move(mAudioClipPlayDataQueue.front());
     mAudioClipPlayDataQueue.pop_front();
-    if (source) StartRoutine(PlayEffectWaveCoroutine(eng::Weak<eng::AudioSource>(source), std::move(record)));
+    if (!source) continue;  // every source is busy: the record is lost
+    // A source taken over right as it went idle still has the watch of its last play; that
+    // watch ends here, so watches never pile up on a busy source.
+    const size_t i = std::find(maEffectWaveAudioSource.begin(), maEffectWaveAudioSource.end(), source) -
+                     maEffectWaveAudioSource.begin();
+    StopRoutine(mPlayRoutines[i]);
+    mPlayRoutines[i] = StartRoutine(PlayEffectWaveCoroutine(eng::Weak<eng::AudioSource>(source), std::move(record)));
   }
 }
 

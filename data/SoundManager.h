@@ -123,6 +123,8 @@ class SoundManager : public eng::Component {
   bool IsPlayable(const std::string& key) const;
   eng::AudioSource* NewSource();
 
+  // The playback routine watching each effect source.
+  std::array<eng::RoutineHandle, miEffectWaveAudioSourceCount> mPlayRoutines{};
   static eng::Weak<SoundManager> sInstance;
   static eng::Weak<eng::Object> sCarrierObject;
   bool initDone_ = false;

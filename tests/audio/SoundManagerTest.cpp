@@ -142,6 +142,17 @@ TEST_F(SoundManagerTest, RequestQueueRules) {
   }
 }
 
+// Under steady demand every source is taken again in the frame it falls idle; the watch of its
+// last play must end then, or watches pile up frame after frame.
+TEST_F(SoundManagerTest, BusySourcesKeepOneWatchEach) {
+  for (int f = 0; f < 400; ++f) {
+    for (int k = 0; k < 10; ++k) sm->PlayerEffectOneShot("Effect_K" + std::to_string(k), 1.f);
+    engine.RunFrame();
+    ASSERT_LE(engine.RunningRoutineCount(), 30u) << "frame " << f;
+  }
+  EXPECT_EQ(Playing(), 30);
+}
+
 TEST_F(SoundManagerTest, InFlightCountFallsAfterTheClipLengthInGameTime) {
   for (int i = 0; i < 30; ++i) sm->PlayerEffectOneShot("Effect_ButtonNormal", 1.f);  // 0.5 s clip
   engine.RunFrames(29);
