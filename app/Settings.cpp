@@ -57,7 +57,11 @@ std::string SettingsHelp() {
          "  --frames N           stop after N frames\n"
          "  --now \"YYYY-MM-DD HH:MM:SS\"  wall-clock override\n"
          "  --scene NAME         first scene (FakeTitle, Title, Lobby, Game)\n"
-         "Every option except --help, --data-dir and --frames can also stand in DIR/settings.json\n"
+         "  --script FILE        drive input from a script (tap, drag, key back, wait, screenshot,\n"
+         "                       expect ...); a headless run quits when the script ends\n"
+         "  --screenshot FILE    save a PNG of the last frame before exit\n"
+         "Every option except --help, --data-dir, --frames, --script and --screenshot can also stand\n"
+         "in DIR/settings.json "
          "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
 }
 
@@ -97,6 +101,8 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--assets") { if (auto v = value("a folder")) { s.assetsDir = *v; given["assetsDir"] = true; } }
     else if (a == "--now") { if (auto v = value("a date")) { s.now = *v; given["now"] = true; } }
     else if (a == "--scene") { if (auto v = value("a scene name")) s.firstScene = *v; }
+    else if (a == "--script") { if (auto v = value("a file")) s.script = *v; }
+    else if (a == "--screenshot") { if (auto v = value("a file")) s.screenshot = *v; }
     else r.error = "unknown option " + a;
     if (!r.error.empty()) return r;
   }

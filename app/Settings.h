@@ -16,6 +16,8 @@ struct Settings {
   long long frames = 0;       // stop after this many frames (0: run until quit)
   std::string now;            // wall-clock override "YYYY-MM-DD HH:MM:SS"
   std::string firstScene = "FakeTitle";
+  std::filesystem::path script;      // scripted input (headless runs quit when it ends)
+  std::filesystem::path screenshot;  // a PNG of the last frame, written before exit
 };
 
 struct ParsedArgs {

@@ -1,7 +1,6 @@
 // gullhaven: the game's executable. Reads the settings, sets up the engine and the platform
 // stand-ins, and runs the frame loop in a window or headless.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/ScriptInput.h"
+#include "engine/UI.h"
+#include "engine/UIEvents.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
@@ -25,71 +27,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A plain window that shows the active scene's name.
-class SceneNameWindow {
+// Window events become engine events: pointer input in UI units, the back key, pause on minimise.
+// Touch arrives as SDL's synthesised mouse events.
+class WindowInput {
  public:
-  bool Open() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      eng::LogWarning("No window (", SDL_GetError(), "); running headless");
-      return false;
-    }
-    SDL_Rect usable{0, 0, 720, 1280};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const int h = std::min(1280, usable.h - 60), w = h * 720 / 1280;
-    window_ = SDL_CreateWindow("Gullhaven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
-    if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (TTF_Init() == 0) font_ = TTF_OpenFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 48);
-    return renderer_ != nullptr;
-  }
-  ~SceneNameWindow() {
-    if (font_) TTF_CloseFont(font_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  void Draw(const std::string& scene) {
-    int w, h;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    eng::Screen::SetSize(w, h);
-    SDL_SetRenderDrawColor(renderer_, 0x1f, 0x4e, 0x79, 255);
-    SDL_RenderClear(renderer_);
-    if (font_ && !scene.empty()) {
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font_, scene.c_str(), SDL_Color{255, 255, 255, 255});
-      if (s) {
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        SDL_Rect dst{(w - s->w) / 2, (h - s->h) / 2, s->w, s->h};
-        SDL_RenderCopy(renderer_, t, nullptr, &dst);
-        SDL_DestroyTexture(t);
-        SDL_FreeSurface(s);
-      }
-    }
-    SDL_RenderPresent(renderer_);
-    if (scene != shown_) {
-      SDL_SetWindowTitle(window_, ("Gullhaven - " + scene).c_str());
-      shown_ = scene;
-    }
-  }
+  explicit WindowInput(eng::Renderer& r) : r_(r) {}
   // Returns false when the window was closed.
-  bool Pump(eng::Engine& engine) {
+  bool Pump(eng::Engine& engine, eng::UISystem& ui) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) return false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        engine.ApplicationPause(true);
-        if (platform::Prefs().Dirty()) platform::Prefs().Commit();
+      switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            engine.ApplicationPause(true);
+            if (platform::Prefs().Dirty()) platform::Prefs().Commit();
+          }
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
+          break;
+        case SDL_KEYDOWN:
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            eng::Input::PressBackKey();
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) eng::Input::PointerDown(ToUI(ui, e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION: eng::Input::PointerMove(ToUI(ui, e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) eng::Input::PointerUp(ToUI(ui, e.button.x, e.button.y));
+          break;
+        default: break;
       }
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
     }
     return true;
   }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  TTF_Font* font_ = nullptr;
-  std::string shown_;
+  // Window coordinates to renderer pixels (high-DPI windows differ) to UI units.
+  eng::Vec2 ToUI(eng::UISystem& ui, int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(r_.Window(), &ww, &wh);
+    const float sx = static_cast<float>(r_.OutputWidth()) / std::max(1, ww);
+    const float sy = static_cast<float>(r_.OutputHeight()) / std::max(1, wh);
+    return ui.ScreenToUI({x * sx, y * sy});
+  }
+  eng::Renderer& r_;
 };
 
 }  // namespace
@@ -133,7 +115,13 @@ int main(int argc, char** argv) {
       s.seed ? s.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   eng::Random::SeedAll(seed);
 
-  eng::Engine engine(eng::EngineConfig{s.fixedStep, s.headless});
+  // A window when there is a display; otherwise (or with --headless) nothing is drawn unless a
+  // screenshot asks for a frame, and then off screen.
+  eng::Renderer window;
+  const bool windowed = !s.headless && window.OpenWindow("Gullhaven");
+  if (!s.headless && !windowed) eng::LogWarning("No display; running headless");
+
+  eng::Engine engine(eng::EngineConfig{s.fixedStep, !windowed});
   engine.OnSceneChanged([](const std::string& name) {
     std::printf("Scene: %s\n", name.c_str());
     std::fflush(stdout);
@@ -143,22 +131,29 @@ int main(int argc, char** argv) {
     if (prefs.Dirty()) prefs.Commit();
   });
 
-  SceneNameWindow window;
-  const bool windowed = !s.headless && window.Open();
-  if (!s.headless && !windowed) eng::LogWarning("Falling back to headless");
+  eng::UISystem ui(engine, windowed ? &window : nullptr);
+  WindowInput input(window);
+  if (windowed) {
+    engine.OnSceneChanged([&window](const std::string& name) { window.SetTitle("Gullhaven - " + name); });
+  }
 
   if (!engine.HasScene(s.firstScene)) {
     std::fprintf(stderr, "gullhaven: no scene named \"%s\"\n", s.firstScene.c_str());
     return 2;
   }
   engine.LoadSceneNow(s.firstScene);
+  eng::ScriptInput* script = nullptr;
+  if (!s.script.empty()) {
+    if (!eng::ScriptInput::LoadAndRun(s.script)) return 2;
+    script = eng::FindObjectOfType<eng::ScriptInput>();
+  }
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
   for (long long frame = 0; !engine.QuitRequested() && (s.frames == 0 || frame < s.frames); ++frame) {
-    if (windowed && !window.Pump(engine)) break;
+    if (windowed && !input.Pump(engine, ui)) break;
     engine.RunFrame();
-    if (windowed) window.Draw(engine.ActiveSceneName());
+    if (script && !windowed && script->Finished()) break;
     if (!s.fixedStep || windowed) {
       // Real-time play holds the target frame rate.
       next += std::chrono::microseconds(1000000 / std::max(1, engine.TargetFrameRate()));
@@ -167,7 +162,8 @@ int main(int argc, char** argv) {
       else next = now;
     }
   }
+  if (!s.screenshot.empty()) ui.SaveScreenshotNow(s.screenshot);
   engine.ApplicationQuit();
   if (prefs.Dirty()) prefs.Commit();
-  return 0;
+  return eng::ScriptInput::TotalFailures() > 0 ? 1 : 0;
 }

@@ -214,6 +214,29 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
 }
 
 void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+  // SDL's software rasteriser loses texture precision on very large triangles: big textured
+  // quads are drawn as a grid of smaller ones.
+  if (tex.tex && r_.surface_) {
+    const Vec2 s0 = r_.box_.UIToScreen(transform.Apply(pos[0])), s2 = r_.box_.UIToScreen(transform.Apply(pos[2]));
+    const float span = std::max(std::fabs(s2.x - s0.x), std::fabs(s2.y - s0.y));
+    if (span > 256.f) {
+      const int n = std::min(16, static_cast<int>(std::ceil(span / 256.f)));
+      auto lerp4 = [](const Vec2 q[4], float fx, float fy) {
+        Vec2 b = q[0] + (q[1] - q[0]) * fx, t = q[3] + (q[2] - q[3]) * fx;
+        return b + (t - b) * fy;
+      };
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+          const float x0 = static_cast<float>(i) / n, x1 = static_cast<float>(i + 1) / n;
+          const float y0 = static_cast<float>(j) / n, y1 = static_cast<float>(j + 1) / n;
+          const Vec2 p[4] = {lerp4(pos, x0, y0), lerp4(pos, x1, y0), lerp4(pos, x1, y1), lerp4(pos, x0, y1)};
+          const Vec2 t[4] = {lerp4(uv, x0, y0), lerp4(uv, x1, y0), lerp4(uv, x1, y1), lerp4(uv, x0, y1)};
+          UIVertex v[6] = {{p[0], t[0], c}, {p[1], t[1], c}, {p[2], t[2], c}, {p[0], t[0], c}, {p[2], t[2], c}, {p[3], t[3], c}};
+          Triangles(tex, v, 6);
+        }
+      return;
+    }
+  }
   UIVertex v[6] = {{pos[0], uv[0], c}, {pos[1], uv[1], c}, {pos[2], uv[2], c},
                    {pos[0], uv[0], c}, {pos[2], uv[2], c}, {pos[3], uv[3], c}};
   Triangles(tex, v, 6);

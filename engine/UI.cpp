@@ -263,8 +263,12 @@ void UISystem::RequestScreenshot(std::filesystem::path file) {
 }
 
 bool UISystem::SaveScreenshotNow(const std::filesystem::path& file) {
-  if (!drewOnce_) DrawNow();
-  return GetRenderer().SavePNG(file);
+  // Drawn afresh: after a present the back buffer holds nothing reliable.
+  Renderer& r = GetRenderer();
+  if (!r.IsOpen()) return false;
+  pendingShot_ = file;
+  DrawPhase();
+  return lastShotOk_;
 }
 
 void UISystem::DrawNow() { DrawPhase(); }
@@ -359,7 +363,7 @@ void UISystem::DrawPhase() {
   lastWidgets_ = count;
   drewOnce_ = true;
   if (!pendingShot_.empty()) {
-    r.SavePNG(pendingShot_);  // before presenting: the back buffer is undefined afterwards
+    lastShotOk_ = r.SavePNG(pendingShot_);  // before presenting: the back buffer is undefined afterwards
     pendingShot_.clear();
   }
   r.EndFrame();

@@ -50,6 +50,7 @@ class UISystem {
   std::shared_ptr<bool> alive_;
   std::filesystem::path pendingShot_;
   bool drewOnce_ = false;
+  bool lastShotOk_ = false;
   int lastWidgets_ = 0;
   UISystem* previous_ = nullptr;
 };

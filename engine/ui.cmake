@@ -13,3 +13,18 @@ target_sources(gh_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScriptInput.cpp)
 target_link_libraries(gh_engine PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF
   nlohmann_json::nlohmann_json)
+
+# Layout templates and art recipes are read at run time from the assets folder.
+file(GLOB_RECURSE _ui_content CONFIGURE_DEPENDS
+  RELATIVE ${CMAKE_SOURCE_DIR}/content
+  ${CMAKE_SOURCE_DIR}/content/layouts/*.json ${CMAKE_SOURCE_DIR}/content/art/*.json)
+set(_ui_outputs)
+foreach(f ${_ui_content})
+  set(_out ${GH_ASSETS_DIR}/${f})
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/${f} ${_out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/content/${f}
+    COMMENT "Asset ${f}" VERBATIM)
+  list(APPEND _ui_outputs ${_out})
+endforeach()
+add_custom_target(gh_ui_assets ALL DEPENDS ${_ui_outputs})
