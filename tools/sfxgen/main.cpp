@@ -5,6 +5,8 @@
 //
 // Every key of the key list must have a recipe; a missing or broken recipe stops the build
 // with a message naming the file and the clip.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,17 @@ int main(int argc, char** argv) {
     try {
         const gh::sfx::RecipeBook book = gh::sfx::loadRecipes(recipes);
         const std::vector<std::string> keys = gh::sfx::readKeyList(keysFile);
+        // Keys become file names: letters, digits and '_' only (the build lists the outputs the same way).
+        for (const auto& k : keys) {
+            const bool plain = !k.empty() && std::all_of(k.begin(), k.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '_';
+            });
+            if (!plain) {
+                std::fprintf(stderr, "gh_sfxgen: %s: bad sound key \"%s\" (letters, digits and _ only)\n",
+                             keysFile.c_str(), k.c_str());
+                return 1;
+            }
+        }
         std::vector<std::string> missing;
         for (const auto& k : keys)
             if (!book.clips.count(k)) missing.push_back(k);
