@@ -86,6 +86,18 @@ TEST_F(SoundManagerTest, InstanceCarriesThePoolAndSurvivesSceneLoads) {
   EXPECT_FALSE(SoundManager::Exists());
 }
 
+TEST(SoundManagerAccessor, AdoptsAPlayerAlreadyInTheScene) {
+  Engine engine{EngineConfig{true, true}};
+  engine.RegisterScene("S", [](Scene&) {});
+  engine.LoadSceneNow("S");
+  auto* placed = Object::Create("Speaker")->AddComponent<SoundManager>();
+  EXPECT_EQ(SoundManager::Instance(), placed);
+  EXPECT_EQ(Object::FindGlobal("SoundManager Instance"), nullptr);
+  EXPECT_NE(placed->maEffectWaveAudioSource[29], nullptr);  // Init ran on the adopted player
+  EXPECT_NE(placed->mBGMAudioSource, nullptr);
+  EXPECT_EQ(SoundManager::Instance()->GetObject()->ComponentCount(), 32u);  // Init runs once
+}
+
 // The queue: requests wait for the player's next update; a request for a clip already waiting is
 // folded into it (its in-flight count still rises); each key has at most 30 requests in flight;
 // the records of one frame go to different sources, and those finding no idle source are lost.
