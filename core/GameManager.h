@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/PopupPart.h"
 #include "core/SavedProgress.h"
 #include "core/StageValues.h"
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@
 class LobbyUI;
 class FieldUI;
 
-class GameManager : public eng::Component, public StageValues, public SavedProgress {
+class GameManager : public eng::Component, public StageValues, public SavedProgress, public PopupPart {
  public:
   using GameState = ::GameState;
 

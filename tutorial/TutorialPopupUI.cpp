@@ -1,0 +1,3 @@
+#include "tutorial/TutorialPopupUI.h"
+
+void TutorialPopupUI::Show() { ShowInit(150, false); }
