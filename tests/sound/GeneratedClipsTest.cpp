@@ -52,6 +52,53 @@ double roughPitch(const WavData& w) {
     return bestLag ? double(w.sampleRate) / bestLag : 0;
 }
 
+// Pitch of each voiced 30 ms frame (10 ms apart), by normalised autocorrelation of the signal
+// low-passed below the formants; quiet or not clearly periodic frames are left out. A lag whose
+// half correlates nearly as well is taken as twice the period.
+std::vector<double> pitchTrack(const WavData& w) {
+    std::vector<double> x(w.samples.size());
+    const double a = 1.0 - std::exp(-2.0 * 3.141592653589793 * 500.0 / w.sampleRate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        s1 += (w.samples[i] - s1) * a;
+        s2 += (s1 - s2) * a;
+        x[i] = s2;
+    }
+    const size_t win = w.sampleRate * 3 / 100, hop = w.sampleRate / 100;
+    const int minLag = w.sampleRate / 700, maxLag = w.sampleRate / 70;
+    auto energy = [&](size_t at) {
+        double e = 0;
+        for (size_t i = at; i < at + win; ++i) e += x[i] * x[i];
+        return e;
+    };
+    double loudest = 0;
+    for (size_t at = 0; at + win + maxLag < x.size(); at += hop) loudest = std::max(loudest, energy(at));
+    std::vector<double> track;
+    for (size_t at = 0; at + win + maxLag < x.size(); at += hop) {
+        if (energy(at) < 0.1 * loudest) continue;
+        std::vector<double> corr(maxLag + 1, 0.0);
+        int bestLag = 0;
+        for (int lag = minLag; lag <= maxLag; ++lag) {
+            double c = 0, e0 = 0, e1 = 0;
+            for (size_t i = at; i < at + win; ++i) {
+                c += x[i] * x[i + lag], e0 += x[i] * x[i], e1 += x[i + lag] * x[i + lag];
+            }
+            corr[lag] = c / std::sqrt(e0 * e1 + 1e-9);
+            if (!bestLag || corr[lag] > corr[bestLag]) bestLag = lag;
+        }
+        if (corr[bestLag] < 0.7) continue;
+        while (bestLag / 2 >= minLag && corr[bestLag / 2] > 0.95 * corr[bestLag]) bestLag /= 2;
+        track.push_back(double(w.sampleRate) / bestLag);
+    }
+    return track;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
 class GeneratedClips : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -164,4 +211,27 @@ TEST_F(GeneratedClips, CorwinSpeaksLowerThanSilver) {
     EXPECT_GT(corwin, 80);
     EXPECT_LT(corwin, 200);
     EXPECT_GT(silver, 1.6 * corwin);
+}
+
+TEST_F(GeneratedClips, VoiceLinesFollowTheirContour) {
+    struct Line {
+        const char* key;
+        bool rises;  // false: falls
+    };
+    const Line lines[] = {
+        {"Voice_Btn_Lock_CommingSoon", false},  // help: a kind "not yet", falling
+        {"Voice_Silver_Touch_1", true},         // touch: a curious "hm?", rising
+        {"Voice_Silver_UseBomb", true},         // cheer
+        {"Voice_Silver_Touch_3", false},        // grumble
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.key);
+        const std::vector<double> track = pitchTrack(load(l.key));
+        ASSERT_GE(track.size(), 9u);
+        const size_t third = track.size() / 3;
+        const double first = median({track.begin(), track.begin() + third});
+        const double last = median({track.end() - third, track.end()});
+        if (l.rises) EXPECT_GT(last, first * 1.1) << first << " Hz -> " << last << " Hz";
+        else EXPECT_LT(last, first / 1.1) << first << " Hz -> " << last << " Hz";
+    }
 }
