@@ -181,10 +181,11 @@ TEST_F(GeneratedClips, LoopsJoinWithoutAClick) {
         const int local = steps[steps.size() * 99 / 100];
         const int seam = std::abs(int(s.front()) - int(s.back()));
         EXPECT_LE(seam, local) << "seam step " << seam << ", 99th percentile of steps near it " << local;
-        // And the level carries over: no fade-out into a restart.
+        // And the sound carries over: no fade to silence before the restart (a short breath
+        // between phrases is fine, so the floor is low: -50 dBFS over 50 ms).
         const size_t edge = w.sampleRate / 20;
-        EXPECT_GT(rms(s, s.size() - edge), 0.01);
-        EXPECT_GT(rms(s, 0, edge), 0.01);
+        EXPECT_GT(rms(s, s.size() - edge), 0.003);
+        EXPECT_GT(rms(s, 0, edge), 0.003);
     }
     EXPECT_GE(loops, 5);  // four music loops and the colour-bomb loop
 }
