@@ -1,0 +1,88 @@
+// Art recipes, the atlas and the missing-sprite placeholder.
+#include <SDL.h>
+
+#include "Fixture.h"
+#include "engine/Art.h"
+#include "engine/Widgets.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+  return *(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch) + x);
+}
+
+TEST(Raster, ShapeFillOutlineAndTransparentOutside) {
+  json r = json::parse(R"({"size": [64, 64], "layers": [
+    {"shape": "circle", "fill": "#ff0000", "outline": {"color": "#0000ff", "width": 6}}]})");
+  SDL_Surface* s = RasteriseRecipe(r, "t");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 64);
+  EXPECT_EQ(s->h, 64);
+  EXPECT_EQ(PixelAt(s, 32, 32), 0xffff0000u);  // opaque red centre
+  EXPECT_EQ(PixelAt(s, 32, 3), 0xff0000ffu);   // the outline band
+  EXPECT_EQ(PixelAt(s, 1, 1) >> 24, 0u);       // outside the circle
+  SDL_FreeSurface(s);
+
+  // Every shape of the format draws something inside its rect.
+  for (const char* shape : {"rect", "roundrect", "capsule", "ellipse", "diamond", "gem", "hexagon",
+                            "triangle", "star", "heart", "drop", "shell"}) {
+    json one = {{"size", {40, 40}}, {"layers", {{{"shape", shape}, {"fill", "#ffffff"}}}}};
+    SDL_Surface* t = RasteriseRecipe(one, shape);
+    ASSERT_NE(t, nullptr) << shape;
+    EXPECT_GT(PixelAt(t, 20, 22) >> 24, 128u) << shape;
+    SDL_FreeSurface(t);
+  }
+  json ring = json::parse(R"({"size": [40, 40], "layers": [{"shape": "ring", "width": 6, "fill": "#ffffff"}]})");
+  SDL_Surface* rs = RasteriseRecipe(ring, "ring");
+  ASSERT_NE(rs, nullptr);
+  EXPECT_GT(PixelAt(rs, 20, 3) >> 24, 128u);  // the band
+  EXPECT_EQ(PixelAt(rs, 20, 20) >> 24, 0u);   // the hole
+  SDL_FreeSurface(rs);
+  EXPECT_EQ(RasteriseRecipe(json::parse(R"({"size": [0, 5], "layers": []})"), "bad"), nullptr);
+}
+
+TEST(Raster, GradientsRunAlongTheirDirection) {
+  json r = json::parse(R"({"size": [10, 100], "layers": [
+    {"shape": "rect", "fill": {"linear": ["#000000", "#ffffff"], "angle": 90}}]})");
+  SDL_Surface* s = RasteriseRecipe(r, "g");
+  ASSERT_NE(s, nullptr);
+  EXPECT_LT(PixelAt(s, 5, 2) & 255, 20u);   // dark at the top
+  EXPECT_GT(PixelAt(s, 5, 97) & 255, 235u);  // light at the bottom
+  SDL_FreeSurface(s);
+}
+
+using AtlasTest = UIFixture;
+
+TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
+  Atlas::Clear();
+  json doc = json::parse(R"({"palette": {"main": "#e04040"},
+    "sprites": {
+      "Block_Red": {"size": [48, 48], "border": [8, 8, 8, 8], "layers": [{"shape": "gem", "fill": "$main"}]},
+      "Block_Blue": {"extends": "Block_Red", "palette": {"main": "#4060e0"}}}})");
+  EXPECT_EQ(Atlas::AddRecipes(doc), 2);
+  const SpriteFrame* red = Atlas::Find("Block_Red");
+  const SpriteFrame* blue = Atlas::Find("Block_Blue");
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(red->rect.w, 48);
+  EXPECT_EQ(red->border[0], 8.f);
+  SDL_Surface* page = Atlas::PageSurface(blue->page);
+  ASSERT_NE(page, nullptr);
+  const Uint32 mid = PixelAt(page, blue->rect.x + 24, blue->rect.y + 20);
+  EXPECT_EQ(mid & 0xffffff, 0x4060e0u);
+
+  Object* o = Object::Create("S");
+  auto* s = o->AddComponent<Sprite>();
+  s->SetSpriteName("Block_Nowhere");
+  EXPECT_FALSE(s->HasPicture());
+  EXPECT_EQ(Atlas::Find("Block_Nowhere"), nullptr);
+  ui->DrawNow();  // the placeholder draws without trouble
+  ui->DrawNow();
+  EXPECT_EQ(LogCount("Missing sprite: Block_Nowhere"), 1);
+  Atlas::Clear();
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Layout templates: object trees, widget properties, nested templates, game component types.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "Fixture.h"
+#include "engine/Layouts.h"
+#include "engine/Resources.h"
+#include "engine/Widgets.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+
+// A game-side component that reads a label in Awake, as popups set their texts when created.
+struct TitleReader : Component {
+  std::string labelPath;
+  std::string seenInAwake;
+  void Awake() override {
+    Object* o = GetObject()->Find(labelPath);
+    if (auto* l = o ? o->GetComponent<Label>() : nullptr) seenInAwake = l->text();
+  }
+};
+
+class LayoutTest : public UIFixture {
+ protected:
+  std::filesystem::path root;
+  void SetUp() override {
+    UIFixture::SetUp();
+    root = std::filesystem::temp_directory_path() / ("gh_layouts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "layouts/Prefabs/UI/Common");
+    Resources::SetRoot(root);
+    Layouts::ClearCache();
+    Write("Prefabs/UI/Common/Button", R"({"name": "Button", "components": [
+        {"type": "Sprite", "sprite": "Popup_BtnTeal", "mode": "sliced", "size": [240, 100], "depth": 4},
+        {"type": "BoxCollider"}],
+      "children": [{"name": "Label", "pos": [0, 4], "components": [{"type": "Label", "text": "OK", "depth": 6}]}]})");
+    Layouts::RegisterComponent("TitleReader", [](Object& o, const json& j, LayoutContext&) -> Component* {
+      auto* t = o.AddComponent<TitleReader>();
+      Layouts::Read(j, "label", t->labelPath);
+      return t;
+    });
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(root);
+    UIFixture::TearDown();
+  }
+  void Write(const std::string& path, const std::string& text) {
+    std::ofstream(root / "layouts" / (path + ".json")) << text;
+  }
+};
+
+TEST_F(LayoutTest, BuildsTreeWithWidgetsAndFindsChildrenByPath) {
+  Write("Prefabs/UI/MsgPopup", R"({
+    "name": "MsgPopup",
+    "components": [{"type": "Panel", "depth": 13, "sortingOrder": 13},
+                   {"type": "TitleReader", "label": "Popup/Top/Title"}],
+    "children": [{"name": "Popup", "scale": 0.5, "children": [
+      {"name": "Top", "pos": [0, 214], "children": [
+        {"name": "Title", "components": [{"type": "Label", "text": "Notice", "fontSize": 40, "bold": true,
+          "color": "#2b4763", "align": "left", "width": 300, "effect": "shadow", "depth": 3}]}]},
+      {"name": "Hidden", "active": false},
+      {"name": "Bottom", "pos": [0, -140], "children": [
+        {"template": "Prefabs/UI/Common/Button", "name": "BtnOK", "pos": [-120, 0]},
+        {"template": "Prefabs/UI/Common/Button", "name": "BtnNo", "pos": [120, 0], "active": false}]}]}]})");
+
+  Object* popup = Layouts::Instantiate("Prefabs/UI/MsgPopup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Name(), "MsgPopup");
+  auto* panel = popup->GetComponent<Panel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->sortingOrder, 13);
+
+  Object* title = popup->Find("Popup/Top/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->localPosition, Vec3(0, 0, 0));
+  EXPECT_EQ(popup->Find("Popup/Top")->localPosition, Vec3(0, 214, 0));
+  EXPECT_EQ(popup->Find("Popup")->localScale, Vec3(0.5f, 0.5f, 1));
+  auto* label = title->GetComponent<Label>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Notice");
+  EXPECT_EQ(label->fontSize, 40);
+  EXPECT_TRUE(label->bold);
+  EXPECT_EQ(label->alignment, TextAlign::Left);
+  EXPECT_EQ(label->effect, TextEffect::Shadow);
+  EXPECT_EQ(label->depth, 3);
+  EXPECT_EQ(label->color, Color::FromRGB(0x2b4763));
+
+  // Awake ran once the whole tree was in place.
+  EXPECT_EQ(popup->GetComponent<TitleReader>()->seenInAwake, "Notice");
+
+  // Nested templates take the node's name, position and active flag.
+  Object* ok = popup->Find("Popup/Bottom/BtnOK");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->localPosition, Vec3(-120, 0, 0));
+  auto* sprite = ok->GetComponent<Sprite>();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->spriteName(), "Popup_BtnTeal");
+  EXPECT_EQ(sprite->type, SpriteType::Sliced);
+  EXPECT_EQ(sprite->size, Vec2(240, 100));
+  EXPECT_NE(ok->GetComponent<BoxCollider>(), nullptr);
+  EXPECT_EQ(popup->Find("Popup/Bottom/BtnOK/Label")->GetComponent<Label>()->text(), "OK");
+  EXPECT_TRUE(ok->ActiveInHierarchy());
+  EXPECT_FALSE(popup->Find("Popup/Bottom/BtnNo")->ActiveSelf());
+  EXPECT_FALSE(popup->Find("Popup/Hidden")->ActiveSelf());
+  EXPECT_TRUE(popup->ActiveSelf());
+}
+
+TEST_F(LayoutTest, MissingTemplatesAndUnknownTypesAreLoggedAndSkipped) {
+  EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/NoSuchPopup"), nullptr);
+  EXPECT_EQ(LogCount("Missing layout template: Prefabs/UI/NoSuchPopup"), 1);
+
+  Write("Prefabs/UI/Odd", R"({"name": "Odd", "components": [{"type": "NoSuchComponent"}, {"type": "Label", "text": 5}],
+    "children": [{"template": "Prefabs/UI/Gone", "name": "Lost"}, {"name": "Kept"}]})");
+  Object* o = Layouts::Instantiate("Prefabs/UI/Odd");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(LogCount("not registered: NoSuchComponent"), 1);
+  EXPECT_EQ(o->GetComponent<Label>()->text(), "");  // wrong type kept the default
+  EXPECT_EQ(o->Find("Lost"), nullptr);
+  EXPECT_NE(o->Find("Kept"), nullptr);
+
+  Write("Prefabs/UI/Broken", "{ not json");
+  EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/Broken"), nullptr);
+  EXPECT_EQ(LogCount("Broken layout template Prefabs/UI/Broken"), 1);
+}
+
+TEST_F(LayoutTest, LaterCallbacksResolveReferencesBeforeAwake) {
+  struct Holder : Component {
+    Weak<Label> target;
+    bool sawTargetInAwake = false;
+    void Awake() override { sawTargetInAwake = static_cast<bool>(target); }
+  };
+  Layouts::RegisterComponent("Holder", [](Object& o, const json& j, LayoutContext& ctx) -> Component* {
+    auto* h = o.AddComponent<Holder>();
+    std::string path = j.value("target", "");
+    ctx.Later([h, path, &ctx] {
+      if (Object* t = ctx.root->Find(path)) h->target = t->GetComponent<Label>();
+    });
+    return h;
+  });
+  // The referenced object comes after the holder in the tree.
+  json doc = json::parse(R"({"name": "P", "components": [{"type": "Holder", "target": "Deep/Text"}],
+                             "children": [{"name": "Deep", "children": [{"name": "Text",
+                               "components": [{"type": "Label", "text": "hi"}]}]}]})");
+  Object* p = Layouts::InstantiateJson(doc);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->GetComponent<Holder>()->sawTargetInAwake);
+}
+
+}  // namespace
