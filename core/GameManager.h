@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "blocks/BlockColoursPart.h"
+#include "board/BoardRegistriesPart.h"
 #include "core/GameTypes.h"
-#include "core/PopupPart.h"
 #include "core/SavedProgress.h"
 #include "core/StageValues.h"
 #include "engine/Engine.h"
@@ -17,7 +18,8 @@
 class LobbyUI;
 class FieldUI;
 
-class GameManager : public eng::Component, public StageValues, public SavedProgress, public PopupPart {
+class GameManager : public eng::Component, public StageValues, public SavedProgress, public BoardRegistriesPart,
+                    public BlockColoursPart {
  public:
   using GameState = ::GameState;
 

@@ -1,0 +1,308 @@
+#include "blocks/BlockData.h"
+
+#include <sstream>
+
+#include "board/CellData.h"
+#include "core/GameManager.h"
+#include "engine/Random.h"
+
+namespace {
+
+float FrameTime() { return static_cast<float>(eng::Engine::Current().DeltaTime()); }
+
+}  // namespace
+
+CellData* BlockData::GetCell() const {
+  if (miCellIdx < 0 || !GameManager::Exists()) return nullptr;
+  return GameManager::Instance()->GetCellData(miNo, miCellIdx);
+}
+
+eng::Vec3 BlockData::CellLocalPosition(int idx) const {
+  GameManager* gm = GameManager::Instance();
+  if (idx >= 0) {
+    if (CellData* c = gm->GetCellData(miNo, idx)) return c->GetObject()->localPosition;
+    return GetObject()->localPosition;
+  }
+  // A spawn-queue place: |idx| pitches behind the spawn cell, against its fall direction.
+  CellData* s = gm->GetCellData(miNo, miNextIdxInNew);
+  if (!s) return GetObject()->localPosition;
+  const eng::Vec3 sp = s->GetObject()->localPosition;
+  CellData* n = gm->GetCellData(miNo, s->miNextIdx);
+  if (!n) return sp;
+  const eng::Vec3 np = n->GetObject()->localPosition;
+  return {sp.x + static_cast<float>(idx) * (np.x - sp.x), sp.y + static_cast<float>(idx) * (np.y - sp.y), sp.z};
+}
+
+// --- Set-up ---------------------------------------------------------------------------------
+
+void BlockData::SetData(int iNo, int iCellIdx, BlockType type, int iTimeBomb) {
+  miNo = iNo;
+  miCellIdx = iCellIdx;
+  mBlockerType = BlockType::None;
+  if (type == BlockType::Random) type = GameManager::Instance()->GetRandomType_First(iNo, iCellIdx);
+  mType = type;
+  miTimeBombCount = iTimeBomb;
+  NomalPang = false;
+  SetSkillType(mType);
+  InitData();
+}
+
+void BlockData::SetData_Link(int iNo, int iCellIdx, BlockType type, SBlockType stype, int iTimeBomb) {
+  miNo = iNo;
+  miCellIdx = iCellIdx;
+  mType = type;
+  mSType = stype;
+  miTimeBombCount = iTimeBomb;
+  mBaseAlpha = 1.f;
+  InitData();
+}
+
+void BlockData::SetSkillType(BlockType type) {
+  const int v = ToInt(type);
+  mSType = SBlockType::None;
+  if (v >= 1 && v <= 36) {
+    switch ((v - 1) % 6) {
+      case 1: mSType = SBlockType::VLine; break;
+      case 2: mSType = SBlockType::HLine; break;
+      case 3: mSType = SBlockType::Bomb; break;
+      case 4: mSType = SBlockType::Count; break;
+      default: break;
+    }
+    type = GameManager::GetNormalBlockType(type);
+  }
+  mType = type;
+  if (mType == BlockType::Bomb01 || mType == BlockType::ColorBomb) {
+    mType = BlockType::Bomb01;
+    mSType = SBlockType::ColorBomb;
+  }
+}
+
+void BlockData::InitData() {
+  mbDeath = false;
+  miMoveIdx = -999;
+  mState = mType == BlockType::Empty ? BlockState::Death : BlockState::Wait;
+  miMatchNo = 0;
+  miProtectCount = -1;
+  ColorLessBlockColor_Num = -1;
+  mbCastellaShown = false;
+  mbWaitChange = false;
+  ChangeOneBlockChange = false;
+  mWaitSBlockType = SBlockType::None;
+  mTombChildList.clear();
+  if (miTimeBombCount > 0) {
+    miTimeBombCount += 1;
+    mbTimeBomb = true;
+    mbTimeBombShown = true;
+  } else {
+    mbTimeBomb = false;
+    mbTimeBombShown = false;
+  }
+  mfDeathElapseTime = 0.f;
+  mfDelayMakeSpElapseTime = 0.f;
+  mbCheckMissionDone = false;
+  DisableHint();
+  UpdateData();
+}
+
+void BlockData::UpdateData() {
+  mbBaseShown = mbFrameSpriteShown = mbBombSparkShown = false;
+  if (mType == BlockType::BlockBlock) mSType = SBlockType::None;
+  mBaseSpriteName = miCellIdx < 0 ? std::string() : GameManager::GetBlockSpriteNameByType(mType, mSType);
+  switch (mSType) {
+    case SBlockType::VLine:
+    case SBlockType::HLine:
+    case SBlockType::ColorBomb:
+      mbFrameSpriteShown = miCellIdx >= 0;
+      if (GetObject()) GetObject()->localScale = {1, 1, 1};
+      break;
+    case SBlockType::Bomb:
+      mbBombSparkShown = true;
+      mbBaseShown = true;
+      if (GetObject()) GetObject()->localScale = {1, 1, 1};
+      break;
+    default:
+      if (GetObject()) GetObject()->localScale = {1, 1, 1};
+      mbBaseShown = true;
+      break;
+  }
+  if (!mbTimeBomb) {
+    miTimeBombCount = 0;
+    mbTimeBombShown = false;
+  }
+  if (mType == BlockType::Bomb01 && mSType == SBlockType::None) mState = BlockState::Death;
+}
+
+// --- Pending special change -----------------------------------------------------------------
+
+void BlockData::ChangeBlockSType(SBlockType iSType) {
+  if (mType == BlockType::BlockBlock) return;
+  mbWaitChange = true;
+  mWaitSBlockType = iSType;
+}
+
+void BlockData::WaitChangeBlockSType() {
+  if (!ChangeOneBlockChange) {
+    mSType = mWaitSBlockType;
+    if (mSType == SBlockType::ColorBomb) mType = BlockType::Bomb01;
+    if (mSType != SBlockType::Count) mbTimeBomb = false;
+    UpdateData();
+    Invoke(0.4f, [this] {
+      GameManager::Instance()->mgamestate = GameState::BlockWait;
+      mbWaitChange = false;
+      ChangeOneBlockChange = false;
+    });
+  }
+  for (auto& w : mTombChildList) {
+    BlockData* b = w.get();
+    if (b && b->mSType != SBlockType::Bomb && b->mState != BlockState::Death && b->mState != BlockState::None) return;
+  }
+  UpdateData();
+  for (auto& w : mTombChildList)
+    if (BlockData* b = w.get()) b->isTombBlock = false;
+  isTombBlock = false;
+  mTombChildList.clear();
+}
+
+// --- Per frame ------------------------------------------------------------------------------
+
+void BlockData::Update() {
+  if (mbDeath) return;
+  GameManager* gm = GameManager::Instance();
+  if (mbWaitChange) {
+    WaitChangeBlockSType();
+    ChangeOneBlockChange = true;
+  }
+  if (mbShake) {
+    auto& r = eng::Random::Presentation();
+    GetObject()->localPosition = mOriginalPos + eng::Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), 0) * 2.f;
+  }
+  switch (mState) {
+    case BlockState::Wait: break;
+    case BlockState::CheckMove: {
+      if (gm->isTombBlockCheack()) break;
+      CellData* cell = GetCell();
+      if (cell && cell->bDeathWait) break;
+      if (!mbWaitChange) {
+        const int before = miMoveIdx;
+        CheckMove(miCellIdx);
+        if (miMoveIdx == before) CheckSideMove();
+        if (miMoveIdx != before) Move(false);
+        else if (bounceCheck) {
+          bounceCheck = false;
+          MoveFinishBounce();
+        }
+      }
+      NomalPang = false;
+      break;
+    }
+    case BlockState::Death:
+      if (gm->icolorbombpang != 0 || mbWaitChange) break;
+      if (mfDeathElapseTime < 0.3f) {
+        mfDeathElapseTime += FrameTime();
+      } else {
+        Delete(true);
+        return;
+      }
+      break;
+    case BlockState::DelayDeath_2:
+      miProtectCount = -1;
+      if (mfDelayMakeSpElapseTime < 0.2f) {
+        mfDelayMakeSpElapseTime += FrameTime();
+      } else {
+        mState = BlockState::Wait;
+        mfDelayMakeSpElapseTime = 0.f;
+      }
+      break;
+    default: break;
+  }
+  if (gm->mbStageComplete && (mState == BlockState::Wait || mState == BlockState::DelayDeath_2)) {
+    CellData* cell = GetCell();
+    if (cell) {
+      CellData* next = gm->GetCellData(miNo, cell->miNextIdx);
+      if (next && GameManager::isActiveCell(next, gm->GetBlockData(miNo, next->miIdx))) mState = BlockState::CheckMove;
+    }
+  }
+}
+
+// --- Pool -----------------------------------------------------------------------------------
+
+void BlockData::Delete(bool bRemove) {
+  StopAllRoutines();
+  CancelInvokes();
+  bColorBombTarget = isMachingtrue = isTombBlock = NomalPang = false;
+  mState = BlockState::None;
+  mbDeath = true;
+  miMatchNo = 0;
+  Save_mType = BlockType::None;
+  mbCastellaShown = false;
+  mBaseSpriteName.clear();
+  GameManager* gm = GameManager::Instance();
+  if (eng::Object* o = GetObject()) {
+    o->localRotation = 0.f;
+    if (eng::Object* pool = gm->mPoolBlockList.get()) o->SetParent(pool);
+    o->SetWorldPosition({0, 0, 0});
+    o->SetActive(false);
+  }
+  if (bRemove) gm->RemoveBlockData(this);
+}
+
+// --- Motion ---------------------------------------------------------------------------------
+
+void BlockData::CheckMove(int) {}
+bool BlockData::CheckSideMove() { return false; }
+void BlockData::MoveFinishBounce() {}
+
+void BlockData::Move(bool isDrag) {
+  GameManager* gm = GameManager::Instance();
+  if (gm->iSpecialPang > 0 || gm->icolorbombpang > 0 || gm->cannonShootCount > 0 || !gm->IsFinishBossPatton()) return;
+  if (miMoveIdx == -999) return;
+  (void)isDrag;
+  mState = BlockState::Move;
+  miCellIdx = miMoveIdx;
+  mTarget = CellLocalPosition(miCellIdx);
+  StopRoutine("Co_Move");
+  StartRoutine(Co_Move(), "Co_Move");
+  UpdateData();
+}
+
+eng::Routine BlockData::Co_Move() {
+  GameManager* gm = GameManager::Instance();
+  const eng::Vec3 start = GetObject()->localPosition;
+  eng::Vec3 dir = mTarget - start;
+  const float len = dir.Length();
+  if (len > 0.f) dir = dir / len;
+  for (;;) {
+    eng::Object* o = GetObject();
+    const float dt = FrameTime();
+    if (gm->miDragMove != 0) o->localPosition = eng::Vec3::MoveTowards(o->localPosition, mTarget, 600.f * dt);
+    else o->localPosition = eng::Vec3::MoveTowards(o->localPosition, mTarget, 1500.f * dt);
+    if (eng::Vec3::Distance(o->localPosition, mTarget) < 1.f) {
+      o->localPosition = mTarget;
+      MoveFinish();
+      co_return;
+    }
+    co_await eng::NextFrame();
+  }
+}
+
+void BlockData::MoveFinish() {
+  GameManager* gm = GameManager::Instance();
+  mState = BlockState::CheckMove;
+  miMoveIdx = -999;
+  if (gm->miDragMove > 0) {
+    gm->miDragMove -= 1;
+    if (gm->miDragMove == 0) gm->SetAllBlockState(BlockState::CheckMove);
+  }
+  std::ostringstream name;
+  if (miCellIdx >= 0) name << "Block_" << miCellIdx % 9 << "x" << miCellIdx / 9;
+  else name << "_Block_" << miNextIdxInNew << "_" << miCellIdx;
+  GetObject()->SetName(name.str());
+  if (AccelGo) AccelGo = false;
+}
+
+void BlockData::DisableHint() {
+  if (isHintTweening) {
+    isHintTweening = false;
+    if (GetObject()) GetObject()->localPosition = mHintOriginPos;
+  }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The game manager's board registries: the cells of every map of the stage by board index, the
+// list of blocks handed out for the stage, the block pool, the stage and map tables, and the
+// lookups and predicates that every board and block rule shares.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "blocks/BlockType.h"
+#include "board/StageMap.h"
+#include "board/TileType.h"
+#include "core/RingBuffer.h"
+#include "engine/Object.h"
+
+class CellData;
+class BlockData;
+enum class BlockState : int;
+
+// Board index meaning "no cell".
+inline constexpr int kNoCell = 9999;
+
+class BoardRegistriesPart {
+ public:
+  using CellMap = std::array<eng::Weak<CellData>, 81>;
+
+  // --- Tables and the stage in play ---
+  MapTable mMapTable;
+  StageTable mStageTable;
+  StageData* mCurStageData = nullptr;
+  const MapData* mCurMapData = nullptr;
+  // Loads the map table (with every stage map asset) and then the stage table. False, with a
+  // log line, when either fails; what was read stays.
+  bool LoadStageTables();
+  // The map record of map iNo of the stage in play; null when there is none.
+  const MapData* GetStageMapData(int iNo) const;
+
+  // --- Cells ---
+  std::vector<CellMap> mCellDataDicList;  // one per map of the stage, in the stage's order
+  int miCurFieldMapsIndex = 0;
+
+  static int GetIdx(int x, int y) { return (x >= 0 && x <= 8 && y >= 0 && y <= 8) ? x + 9 * y : kNoCell; }
+  static bool IsValidCellIndex(int iX, int iY) { return iX >= 0 && iX <= 8 && iY >= 0 && iY <= 8; }
+  // Registers a cell under board index iIndex of map iNo; a second cell for the same place is
+  // ignored. Maps up to iNo are made as needed.
+  void AddCellData(int iNo, CellData* cell, int iIndex);
+  CellData* GetCellData(int iIndex) const;            // current map
+  CellData* GetCellData(int iNo, int iIndex) const;   // map iNo
+
+  // --- Blocks (looked up by map and board index) ---
+  std::vector<eng::Weak<BlockData>> mBlockDataList;
+  RingBuffer<eng::Weak<BlockData>> mBlockDataRingBuffer;
+  eng::Weak<eng::Object> mPoolBlockList;  // parent of pooled block objects
+
+  // The first live block of the current map (or of map iNo) on board index idx.
+  BlockData* GetBlockData(int idx) const;
+  BlockData* GetBlockData(int iNo, int idx) const;
+  // The first live refill block of the current map at queue place idx of spawn cell startIdx.
+  BlockData* GetBlockData2(int idx, int startIdx) const;
+  // The type of the first listed block of the map on idx, whatever its state; 0 when none.
+  BlockType GetBlockType(int idx) const;
+  BlockType GetBlockType(int iNo, int idx) const;
+  // The queue place for the next refill block of spawn cell idx on the current map.
+  int GetNewBlockIdx(int idx) const;
+  void AddBlockData(int iNo, int idx, BlockData* block, BlockType type, int iTimeBomb);
+  void AddBlockData_Link(int iNo, int idx, BlockData* block, BlockType type, SBlockType stype, int iTimeBomb);
+  void RemoveBlockData(BlockData* block);
+  // Returns every listed block to the pool; the list keeps them.
+  void DeathAllBlockData();
+  // Every block in Wait or CheckMove goes to `state`.
+  void SetAllBlockState(BlockState state, float interval = 0.f);
+  bool isTombBlockCheack() const;
+
+  // --- Pool ---
+  // Takes pool items in turn until a free one is found (at most one round); resets and returns
+  // it. Null when every item is in use or the pool is empty.
+  BlockData* GetBlockDataRingBuffer();
+  // Fills the block pool with `count` block objects under "PoolList/Block" (kept for the run).
+  void PreloadBlockPool(int count);
+
+  // --- Fall paths (run by the board build for each map) ---
+  void SetAllCellPrevIndex(int iNo);
+  int SearchCellPrevIdx(int iNo, int iIndex) const;
+  void SetAllCellStartIndex(int iNo);
+  int GetCellStartIndex(int iNo, int iIndex) const;
+
+  // Destroys the cell objects of every map and empties the cell registries and the block list
+  // (the board's share of the stage reset).
+  void ClearBoard();
+
+  // --- Counts for the missions ---
+  int GetNotJewelTileCellCnt() const;
+  int GetCurbJewelTileCount(bool bTotal) const;
+  bool IsAllbJewelTileInMap() const;
+
+  // --- Cell and block predicates ---
+  static bool IsExistFrontTile(const CellData* cell);
+  static bool CheckUnbreakableFrontCell(const CellData* cell);
+  static bool IsScrollCell(const CellData* cell);
+  static bool IsBlindCell(const CellData* cell);
+  static bool IsInfinityFreezing(const CellData* cell);
+  static bool IsRandomDisBlockBox(const CellData* cell);
+  static bool IsBubbleCell(const CellData* cell);
+  static bool IsExtendCell(const CellData* cell);
+  static bool IsIceBugCell(const CellData* cell);
+  static bool IsFureRocket(const CellData* cell);
+  static bool IsBindCell(const CellData* cell);
+  static bool IsInk(const CellData* cell);
+  static bool IsGeysersCell(TileType ftype);
+  static bool IsCannonCell(TileType ftype);
+  static bool IsConveyerCell(TileType btype);
+  static bool isActiveCell(const CellData* cell, const BlockData* block, const CellData* nowCell = nullptr);
+  static bool IsPossibleBlockInCell(const CellData* cell);
+  static bool IsNormalBlock(const BlockData* block);
+  static bool isColorLessBlock_Default(const BlockData* block);
+  static bool IsColorLessBlock(const BlockData* block);
+  static bool isColorDisBlock(const BlockData* block);
+  static bool IsCastella(const BlockData* block);
+
+  // --- Name tables ---
+  static BlockType GetNormalBlockType(BlockType type);
+  static std::string GetBlockSpriteNameByType(BlockType type, SBlockType stype);
+  static std::string GetBlockNameByType(BlockType type);
+  static std::string GetTileSpriteNameByType(TileType type);
+
+  // --- What holds block motion (raised and lowered by bursts, cannons and boss patterns) ---
+  int iSpecialPang = 0;     // line and bomb bursts running
+  int icolorbombpang = 0;   // colour bombs running
+  int cannonShootCount = 0; // cannon shots in flight
+  bool P1BlockMoveFalse = false, P2BlockMoveFalse = false, P3BlockMoveFalse = false;
+  bool IsFinishBossPatton() const { return !P1BlockMoveFalse && !P2BlockMoveFalse && !P3BlockMoveFalse; }
+  int miDragMove = 0;       // swap moves still running
+  bool mbStageComplete = false;
+  // Requests for an artifact piece to enter with the next refill block.
+  bool bCreateArtifactA = false;
+  bool bCreateArtifactB = false;
+  // Fall arrows: some cell of the board falls other than straight down.
+  bool IsDirectionTranform = false;
+
+ private:
+  std::vector<BlockData*> LiveBlocks() const;
+};

@@ -1,0 +1,368 @@
+#include "board/CellData.h"
+
+#include <sstream>
+
+#include "board/StageMap.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+
+namespace {
+
+int ParentOf(int x, int y) { return (x >= 0 && x <= 8 && y >= 0 && y <= 8) ? x + 9 * y : 9999; }
+
+bool IsBamboo(TileType t) { return t >= TileType::Bamboo_U && t <= TileType::Bamboo_L; }
+
+}  // namespace
+
+void CellData::Awake() {
+  // The fall arrow's travel for a downward fall (the cell template's arrow tween end).
+  SaveY = -37.5f;
+}
+
+void CellData::Update() {
+  PaintingClear = false;
+  if (!bDeathWait) return;
+  if (GameManager::Exists() && GameManager::Instance()->icolorbombpang != 0) return;
+  if (mfDeathElapseTime_Count >= mfDeathElapseTime) {
+    bDeathWait = false;
+    mfDeathElapseTime_Count = 0.f;
+    return;
+  }
+  mfDeathElapseTime_Count += static_cast<float>(eng::Engine::Current().DeltaTime());
+}
+
+void CellData::SetData(int iNo, int iIndex, const std::string& NextIndex, int iX, int iY, TileType backTile,
+                       TileType frontTile, WayType WayPoint) {
+  mbMapLink = false;
+  mbNoCreate = false;
+  PaintingClear = false;
+  EnemyGoal = false;
+  PaintingClearPosition = {};
+  PaintingClearType = TileType::None;
+  ScrollChildIndex.clear();
+
+  const stagemap::FallLink link = stagemap::ParseFallLink(NextIndex);
+  mbFallLinkValid = link.valid;
+  miNextIdx = link.valid ? link.next : -1;
+  if (link.valid && (miNextIdx < -1 || miNextIdx > 80)) {
+    // A link off the board falls nowhere (the stage-map check reports it).
+    eng::LogError("Cell ", iIndex, " of map ", iNo, ": fall link '", NextIndex, "' leaves the board");
+    miNextIdx = -1;
+  } else if (!link.valid) {
+    eng::LogError("Cell ", iIndex, " of map ", iNo, ": fall link '", NextIndex, "' is not valid");
+  }
+  if (link.sealedTop) {
+    mbNoCreate = true;
+    miPrevIdx = -2;
+  } else if (link.mapLink) {
+    mbMapLink = true;
+    miLinkIdx = link.linkIdx;
+    miPrevIdx = -1;
+  }
+
+  miNo = iNo;
+  miIdx = iIndex;
+  miX = iX;
+  miY = iY;
+  mBType = backTile;
+  mFType = frontTile;
+  mWPoint = WayPoint;
+  mfDeathElapseTime_Count = 0.f;
+
+  SettingFirst();
+
+  // Front-tile set-up.
+  switch (mFType) {
+    case TileType::PrisonLv1: mbPrisonShown = true; mPrisonSpriteName = "Prison_Lv1"; break;
+    case TileType::PrisonLv2: mbPrisonShown = true; mPrisonSpriteName = "Prison_Lv2"; break;
+    case TileType::GoldBar_UL:
+    case TileType::GoldBar_UL_9: mIBigCellParentIndex = miIdx; break;
+    case TileType::GoldBar_UR: mIBigCellParentIndex = ParentOf(miX - 1, miY); break;
+    case TileType::GoldBar_DL: mIBigCellParentIndex = ParentOf(miX, miY - 1); break;
+    case TileType::GoldBar_DR: mIBigCellParentIndex = ParentOf(miX - 1, miY - 1); break;
+    case TileType::Crayon_UL_5: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::None; break;
+    case TileType::Crayon_UL_R: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::RedBlock; break;
+    case TileType::Crayon_UL_Y: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::YellowBlock; break;
+    case TileType::Crayon_UL_G: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::GreenBlock; break;
+    case TileType::Crayon_UL_B: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::BlueBlock; break;
+    case TileType::Crayon_UL_P: mIBigCRayonParentIndex = miIdx; OneColor = BlockType::PurpleBlock; break;
+    case TileType::Crayon_UR: mIBigCRayonParentIndex = ParentOf(miX - 1, miY); break;
+    case TileType::Crayon_DL: mIBigCRayonParentIndex = ParentOf(miX, miY - 1); break;
+    case TileType::Crayon_DR: mIBigCRayonParentIndex = ParentOf(miX - 1, miY - 1); break;
+    case TileType::TimeBoom_UL:
+      mIBigCellParentIndex_Time = miIdx;
+      TimeBombWorking = false;
+      mIBigCellHitCnt_Time = 12;
+      mIRotateCount = 30.f;
+      miRatateTotal = 0.f;
+      break;
+    case TileType::TimeBoom_UL9:
+      mIBigCellParentIndex_Time = miIdx;
+      TimeBombWorking = false;
+      mIBigCellHitCnt_Time = 24;
+      mIRotateCount = 15.f;
+      miRatateTotal = 0.f;
+      break;
+    case TileType::TimeBoom_UR:
+    case TileType::TimeBoom_UC9: mIBigCellParentIndex_Time = ParentOf(miX - 1, miY); break;
+    case TileType::TimeBoom_DL:
+    case TileType::TimeBoom_CL9: mIBigCellParentIndex_Time = ParentOf(miX, miY - 1); break;
+    case TileType::TimeBoom_DR:
+    case TileType::TimeBoom_CC9: mIBigCellParentIndex_Time = ParentOf(miX - 1, miY - 1); break;
+    case TileType::TimeBoom_UR9: mIBigCellParentIndex_Time = ParentOf(miX - 2, miY); break;
+    case TileType::TimeBoom_DL9: mIBigCellParentIndex_Time = ParentOf(miX, miY - 2); break;
+    case TileType::TimeBoom_DC9: mIBigCellParentIndex_Time = ParentOf(miX - 1, miY - 2); break;
+    case TileType::TimeBoom_DR9: mIBigCellParentIndex_Time = ParentOf(miX - 2, miY - 2); break;
+    case TileType::TimeBoom_CR9: mIBigCellParentIndex_Time = ParentOf(miX - 2, miY - 1); break;
+    case TileType::Bubble: mbBubbleShown = true; break;
+    case TileType::Geysers_UL: mIBigCellParentIndex_Geysers = miIdx; break;
+    case TileType::Geysers_UR: mIBigCellParentIndex_Geysers = ParentOf(miX - 1, miY); break;
+    case TileType::Geysers_DL: mIBigCellParentIndex_Geysers = ParentOf(miX, miY - 1); break;
+    case TileType::Geysers_DR: mIBigCellParentIndex_Geysers = ParentOf(miX - 1, miY - 1); break;
+    case TileType::FreezingVolcano_UL: mFreezingVolcanoCellParentIndex = miIdx; break;
+    case TileType::FreezingVolcano_UR: mFreezingVolcanoCellParentIndex = ParentOf(miX - 1, miY); break;
+    case TileType::FreezingVolcano_DL: mFreezingVolcanoCellParentIndex = ParentOf(miX, miY - 1); break;
+    case TileType::FreezingVolcano_DR: mFreezingVolcanoCellParentIndex = ParentOf(miX - 1, miY - 1); break;
+    default: break;
+  }
+
+  std::ostringstream name;
+  name << "Cell_" << miX << "x" << miY;
+  if (GetObject()) GetObject()->SetName(name.str());
+
+  if (mBType != TileType::None && mFType != TileType::Torch_Empty) {
+    mBaseSpriteName = ((miX + miY) % 2 == 0) ? "TileDark" : "TileLight";
+    mbTouchCollider = true;
+  } else {
+    mBaseSpriteName.clear();
+    mbTouchCollider = false;
+  }
+
+  BambooSetting(mBType, false);
+  BambooSetting(mFType, true);
+  InitData();
+}
+
+void CellData::SettingFirst() {
+  RocketDeath.clear();
+  ScrollChildIndex.clear();
+  RocketPlaying = false;
+  ImRocket = false;
+  OneDistroy = false;
+  UDLR = Direction::None;
+  RocketFinshFalse = true;
+  ScrollMCellindex = -999;
+  ChildCount_int = -1;
+  RocketFuel = 12;
+  nowRocketFuel = 0;
+  RocketBlockColor = BlockType::None;
+}
+
+void CellData::BambooSetting(TileType Bamboo, bool FrontTrue) {
+  if (!IsBamboo(Bamboo)) return;
+  if (FrontTrue) mFType = TileType::None;
+  else mBType = TileType::Normal;
+  mLtype = Bamboo;
+  mbLineTileShown = true;
+  mLineTileSpriteName = GetTileSpriteNameByType(Bamboo);
+  mbLineTileFlipH = false;
+  switch (Bamboo) {
+    case TileType::Bamboo_U: mLineTileRotation = 180.f; break;
+    case TileType::Bamboo_D: mLineTileRotation = 0.f; break;
+    case TileType::Bamboo_R: mLineTileRotation = 90.f; mbLineTileFlipH = true; break;
+    default: mLineTileRotation = 270.f; break;
+  }
+}
+
+void CellData::InitData() {
+  // Tile flips and turns.
+  mbFrontFlipH = mbFrontFlipV = false;
+  switch (mFType) {
+    case TileType::GoldBar_UL:
+    case TileType::GoldBar_UL_9:
+    case TileType::Crayon_UL_5:
+    case TileType::Crayon_UL_R:
+    case TileType::Crayon_UL_Y:
+    case TileType::Crayon_UL_G:
+    case TileType::Crayon_UL_B:
+    case TileType::Crayon_UL_P: mbFrontFlipH = mbFrontFlipV = true; break;
+    case TileType::GoldBar_UR:
+    case TileType::Crayon_UR: mbFrontFlipV = true; break;
+    case TileType::GoldBar_DL:
+    case TileType::Crayon_DL: mbFrontFlipH = true; break;
+    default: break;
+  }
+  switch (mBType) {
+    case TileType::Conveyor_Left:
+    case TileType::Conveyor_Right:
+    case TileType::Conveyor_LeftUp:
+    case TileType::Conveyor_DownRight: mBackTileRotation = 90.f; break;
+    case TileType::Conveyor_RightDown:
+    case TileType::Conveyor_UpLeft: mBackTileRotation = 270.f; break;
+    case TileType::Conveyor_RightUp:
+    case TileType::Conveyor_DownLeft: mBackTileRotation = 180.f; break;
+    default: mBackTileRotation = 0.f; break;
+  }
+  UpdateData();
+}
+
+void CellData::UpdateData() {
+  if (mFType == TileType::Torch_Empty) {
+    mFrontTileSpriteName.clear();
+    mBackTileSpriteName.clear();
+  } else {
+    mFrontTileSpriteName = mFType == TileType::Torch_On ? std::string("Torch_On") : GetTileSpriteNameByType(mFType);
+    if (mFType >= TileType::MapExtend_Up && mFType <= TileType::MapExtend_Right) {
+      mBackTileSpriteName.clear();
+      mBaseSpriteName.clear();
+    } else {
+      mBackTileSpriteName = GetTileSpriteNameByType(mBType);
+    }
+  }
+  mbBubbleShown = mFType == TileType::Bubble;
+}
+
+std::string GetTileSpriteNameByType(TileType type) {
+  const int v = ToInt(type);
+  switch (type) {
+    case TileType::JewelTile: return "JewelTile";
+    case TileType::BSlateLv1: return "BSlateLv1";
+    case TileType::BSlateLv2: return "BSlateLv2";
+    case TileType::BSlateLv3: return "BSlateLv3";
+    case TileType::FSlateLv1: return "FSlateLv1";
+    case TileType::FSlateLv2:
+    case TileType::FSlateLv3:
+    case TileType::FSlateLv4: return "FSlateLv2";
+    case TileType::PrisonLv1: return "PrisonLv1";
+    case TileType::PrisonLv2: return "PrisonLv2";
+    case TileType::BlindLv1: return "IceLv1";
+    case TileType::BlindLv2:
+    case TileType::BlindLv4: return "IceLv2";
+    case TileType::BlindLv3: return "IceLv3";
+    case TileType::Multi01: return "Multi01";
+    case TileType::Web: return "Multi02";
+    case TileType::Bag: return "Bag_Close";
+    case TileType::Torch_Off: return "Torch_Off";
+    case TileType::Torch_On:
+    case TileType::Torch_Empty: return "Torch_On";
+    case TileType::Cave_Close: return "Cave_Close";
+    case TileType::Cave_Open: return "Cave_Open";
+    case TileType::JewelDust_Lv1: return "JewelDust_B";
+    case TileType::JewelDust_Lv2: return "JewelDust_A";
+    case TileType::IronBox_Lv1: return "Box_Iron_A";
+    case TileType::IronBox_Lv2: return "Box_Iron_B";
+    case TileType::Iron_Slate: return "Iron_Slate";
+    case TileType::Infinity_Freezing_Lv1: return "FreezingLv1";
+    case TileType::Infinity_Freezing_Lv2: return "FreezingLv2";
+    case TileType::Infinity_Freezing_Lv3: return "FreezingLv3";
+    case TileType::Ghost_Candle_On: return "GhostCandle_On";
+    case TileType::Ghost_Candle_Off: return "GhostCandle_Off";
+    case TileType::RandomDisBlockBox_Ghost:
+    case TileType::RandomDisBlockBox: return "RandomBox";
+    default: break;
+  }
+  static const char* kColour[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
+  if (v >= 27 && v <= 32) return std::string("FSlate_") + kColour[v - 27];
+  if (v >= 50 && v <= 55) return std::string("FSlate_") + kColour[v - 50] + "_Lv2";
+  if (v >= 58 && v <= 66) return "Crayon_Tile";
+  if (v >= 71 && v <= 74) return "rail_straight";
+  if (v >= 75 && v <= 82) return "rail_corner";
+  if (v >= 106 && v <= 109) return "Bamboo";
+  if ((v >= 153 && v <= 158) || (v >= 160 && v <= 162)) {
+    static const char* kMetal[] = {"Bronze", "Silver", "Gold"};
+    const char* state = v <= 155 ? "Close" : v <= 158 ? "Open" : "Empty";
+    const int metal = v <= 155 ? v - 153 : v <= 158 ? v - 156 : v - 160;
+    return std::string("TreasureBox_") + kMetal[metal] + "_" + state;
+  }
+  return {};
+}
+
+// --- Outline and arrows ---------------------------------------------------------------------
+
+void CellData::InActiveAllOutLine() {
+  mOutLine = OutLine{};
+  mExtend_Up = mExtend_Down = mExtend_Left = mExtend_Right = false;
+}
+
+void CellData::SettingOutLine() {
+  InActiveAllOutLine();
+  GameManager* gm = GameManager::Instance();
+  auto at = [&](int dx, int dy) -> CellData* {
+    const int idx = GameManager::GetIdx(miX + dx, miY + dy);
+    return idx == kNoCell ? nullptr : gm->GetCellData(miNo, idx);
+  };
+  auto solid = [&](int dx, int dy) {
+    CellData* c = at(dx, dy);
+    return c && c->mBType != TileType::None && !GameManager::IsExtendCell(c) && c->mFType != TileType::Torch_Empty;
+  };
+  const bool extend = GameManager::IsExtendCell(this);
+  if (!extend) {
+    auto is = [&](int dx, int dy, TileType t) {
+      CellData* c = at(dx, dy);
+      return c && c->mFType == t;
+    };
+    mExtend_Up = is(0, -1, TileType::MapExtend_Up);
+    mExtend_Down = is(0, 1, TileType::MapExtend_Down);
+    mExtend_Left = is(-1, 0, TileType::MapExtend_Left);
+    mExtend_Right = is(1, 0, TileType::MapExtend_Right);
+  } else {
+    return;
+  }
+  const bool U = solid(0, -1), D = solid(0, 1), L = solid(-1, 0), R = solid(1, 0);
+  const bool UL = solid(-1, -1), UR = solid(1, -1), DL = solid(-1, 1), DR = solid(1, 1);
+  if (!U) {
+    mOutLine.Line_Up = true;
+    mOutLine.BigEdge_Up_Right = !R && !UR;
+    mOutLine.BigEdge_Up_Left = !L && !UL;
+    mOutLine.SmallEdge_Up_Right = UR;
+    mOutLine.SmallEdge_Up_Left = UL;
+  }
+  if (!D) {
+    mOutLine.Line_Down = true;
+    mOutLine.BigEdge_Down_Right = !R && !DR;
+    mOutLine.BigEdge_Down_Left = !L && !DL;
+    mOutLine.SmallEdge_Down_Right = DR;
+    mOutLine.SmallEdge_Down_Left = DL;
+  }
+  mOutLine.Line_Left = !L;
+  mOutLine.Line_Right = !R;
+}
+
+void CellData::ArrowReset() {
+  DirectionArrowStart = false;
+  mArrowDirection = Direction::None;
+  mArrowRotation = 0.f;
+  mbArrowFlip = false;
+  mArrowTravel = {0, SaveY, 0};
+}
+
+void CellData::BlockFallDownDirectionArrow() {
+  DirectionArrowStart = true;
+  int d = 0;
+  if (miNextIdx >= 0) d = miNextIdx - miIdx;
+  else if (miPrevIdx >= 0) d = miIdx - miPrevIdx;
+  else return;
+  GameManager* gm = GameManager::Instance();
+  if (d == 9) {
+    mArrowDirection = Direction::Down;
+  } else if (d == -9) {
+    mArrowDirection = Direction::Up;
+    mbArrowFlip = true;
+    mArrowTravel = {0, -SaveY, 0};
+    gm->IsDirectionTranform = true;
+  } else if (d == -1) {
+    mArrowDirection = Direction::Left;
+    mArrowRotation = -90.f;
+    mArrowTravel = {SaveY, 0, 0};
+    gm->IsDirectionTranform = true;
+  } else if (d == 1) {
+    mArrowDirection = Direction::Right;
+    mArrowRotation = 90.f;
+    mArrowTravel = {-SaveY, 0, 0};
+    gm->IsDirectionTranform = true;
+  } else {
+    // Diagonal or distant links keep the downward travel.
+    mArrowDirection = Direction::Down;
+    gm->IsDirectionTranform = true;
+  }
+}

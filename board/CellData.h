@@ -1,0 +1,164 @@
+#pragma once
+// One cell of one board map: its tile layers, fall path and gimmick state. A cell never holds
+// its block: the block on a cell is found through the game manager's block registry.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blocks/BlockType.h"
+#include "board/TileType.h"
+#include "engine/Engine.h"
+
+class CellData : public eng::Component {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  // Loads the cell from its stage map values (once, right after the cell was registered).
+  void SetData(int iNo, int iIndex, const std::string& NextIndex, int iX, int iY, TileType backTile,
+               TileType frontTile, WayType WayPoint);
+  // Resets the rocket and scroll state.
+  void SettingFirst();
+  // Moves a bamboo kind given in the back (FrontTrue false) or front layer to the line layer.
+  void BambooSetting(TileType Bamboo, bool FrontTrue);
+  // First drawing: special sprites off, tile flips and turns, redraw.
+  void InitData();
+  // Redraws the cell's sprite names from its state.
+  void UpdateData();
+
+  // Board outline: which of the twelve outline pieces and four extension arrows show.
+  void SettingOutLine();
+  void InActiveAllOutLine();
+  // Fall arrow: its direction from the fall path (None: no arrow).
+  void ArrowReset();
+  void BlockFallDownDirectionArrow();
+
+  // Derived views.
+  bool IsBoardCell() const { return mBType != TileType::None && mFType != TileType::Torch_Empty; }
+
+  // --- Position ---
+  int miNo = 0;
+  int miIdx = 0, miX = 0, miY = 0;
+
+  // --- Layers ---
+  TileType mBType = TileType::None;
+  TileType mFType = TileType::None;
+  TileType mLtype = TileType::None;
+  WayType mWPoint = static_cast<WayType>(0);
+
+  // --- Fall path ---
+  int miNextIdx = 0;   // board index this cell's block falls into; -1 none
+  int miPrevIdx = 0;   // cell whose block falls into this one; -1 chain top with refill; -2 sealed top
+  int miStartIdx = 0;  // top of this cell's chain, or -2
+  int miLinkIdx = 0;   // map-link cell: board index in the previous map that feeds it
+  bool mbMapLink = false;
+  bool mbNoCreate = false;
+  bool mbFallLinkValid = true;  // false when the fall link text could not be read
+
+  // --- Blocks ---
+  bool isEmptyCell = false;
+  bool mbCreateBlock = false;
+  bool bDeathWait = false;
+  float mfDeathElapseTime = 0.3f;
+  float mfDeathElapseTime_Count = 0.f;
+  bool mbArtifactEnd = false;
+
+  // --- Big gimmicks (parent = board index of the group's upper-left piece) ---
+  int mIBigCellParentIndex = -1;
+  int mIBigCellHitCnt = 0;
+  std::vector<eng::Object*> mListGoldBarChild;
+  int mIBigCellParentIndex_Time = -1;
+  int mIBigCellHitCnt_Time = -999;
+  float mIRotateCount = 0.f;
+  float miRatateTotal = 0.f;
+  bool TimeBombWorking = false;
+  int TimeIndex = 0;
+  int mIBigCellParentIndex_Geysers = -1;
+  int mIBigCellHitCnt_Geysers = 0;
+  bool bThrowBubble = false;
+  int mIBigCRayonParentIndex = -1;
+  BlockType OneColor = BlockType::None;
+  int FiveCount = 0;
+  std::map<BlockType, bool> CrayonColorCheckDic;
+  int miPaintParentIndex = -1;
+  std::vector<int> mListPainting;
+  bool PaintingClear = false;
+  eng::Vec3 PaintingClearPosition;
+  TileType PaintingClearType = TileType::None;
+  int mIceBregCellParentIndex = -1;
+  int mFreezingVolcanoCellParentIndex = -1;
+
+  // --- Gimmicks ---
+  bool Bubble_Create = false;
+  bool Ink_Create = false;
+  int InkCellX = 0, InkCellY = 0;
+  bool Up = false, Down = false, Left = false, Right = false;
+  bool Up_Left = false, Up_Right = false, Down_Left = false, Down_Right = false;
+  int ScrollMCellindex = -999;
+  int ChildCount_int = -1;
+  std::vector<int> ScrollChildIndex;
+  bool OneDistroy = false;
+  std::vector<eng::Vec3> ScrollPosition;
+  int RocketFuel = 12;
+  int nowRocketFuel = 0;
+  Direction UDLR = Direction::None;
+  BlockType RocketBlockColor = BlockType::None;
+  std::vector<CellData*> RocketDeath;
+  bool RocketPlaying = false;
+  bool ImRocket = false;
+  bool RocketFinshFalse = true;
+  bool ThornStart = false;
+  bool IsFreezeCrush = false;
+  bool IsFreezingFire = false;
+  bool FreezingVolcanoFire = false;
+  int FreezingHp = 0;
+  int SafeInt = 30;
+  BlockType BrokenJewel = BlockType::None;
+  bool TanTacleAtteck2_IsPlaying = false;
+  TileType mConveyerFType = TileType::None;
+  bool SettingCaveDooring = false;
+
+  // --- Way ---
+  TileType WayCharType = TileType::None;
+  bool EnemyGoal = false;
+  bool WayGoalFin = false;
+
+  // --- Fall arrow ---
+  bool DirectionArrowStart = false;
+  float SaveY = -1.f;
+
+  struct OutLine {
+    bool Line_Up = false, Line_Down = false, Line_Left = false, Line_Right = false;
+    bool BigEdge_Up_Left = false, BigEdge_Up_Right = false, BigEdge_Down_Left = false, BigEdge_Down_Right = false;
+    bool SmallEdge_Up_Left = false, SmallEdge_Up_Right = false, SmallEdge_Down_Left = false,
+         SmallEdge_Down_Right = false;
+    bool operator==(const OutLine&) const = default;
+  };
+  OutLine mOutLine;
+  bool mExtend_Up = false, mExtend_Down = false, mExtend_Left = false, mExtend_Right = false;
+  // The fall arrow's direction, turn and flip (set by BlockFallDownDirectionArrow).
+  Direction mArrowDirection = Direction::None;
+  float mArrowRotation = 0.f;
+  bool mbArrowFlip = false;
+  eng::Vec3 mArrowTravel;
+  // Goal exits: the arrows shown on an artifact exit.
+  bool mGoal_Up = false, mGoal_Down = false, mGoal_Left = false, mGoal_Right = false;
+
+  // --- Appearance: the sprite each layer shows (empty: nothing) ---
+  std::string mBaseSpriteName;       // "TileDark" / "TileLight" on playable cells
+  std::string mBackTileSpriteName;
+  std::string mFrontTileSpriteName;
+  std::string mLineTileSpriteName;
+  bool mbLineTileShown = false;
+  float mLineTileRotation = 0.f;
+  bool mbLineTileFlipH = false;
+  bool mbFrontFlipH = false, mbFrontFlipV = false;
+  float mBackTileRotation = 0.f;
+  bool mbTouchCollider = true;  // off where the position is no part of the board
+  bool mbBubbleShown = false;
+  bool mbPrisonShown = false;
+  std::string mPrisonSpriteName;
+};
+
+// The sprite name of a tile kind; empty for kinds drawn by their own objects.
+std::string GetTileSpriteNameByType(TileType type);
