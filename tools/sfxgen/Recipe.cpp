@@ -309,6 +309,7 @@ Clip renderClip(const RecipeBook& book, const std::string& key) {
     const bool isMusic = c.contains("music");
     clip.sampleRate = static_cast<int>(detail::number(c, "rate", isMusic ? 22050 : 44100, where));
     if (clip.sampleRate < 8000 || clip.sampleRate > 96000) detail::fail(where, "\"rate\" out of range");
+    if (c.contains("loop") && !c["loop"].is_boolean()) detail::fail(where, "\"loop\" is true or false");
     clip.loop = c.value("loop", isMusic);
     const int sr = clip.sampleRate;
     const uint32_t seed = detail::hashSeed(key);

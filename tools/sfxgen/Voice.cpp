@@ -281,7 +281,8 @@ std::vector<float> renderVoice(const json& v, int sr, uint32_t seed, const std::
     double vibRate = 5.5, vibDepth = 0.15;
     if (spk.contains("vibrato")) {
         const json& vb = spk["vibrato"];
-        if (!vb.is_array() || vb.size() != 2) fail(where, "speaker \"vibrato\" is [rate Hz, depth semitones]");
+        if (!vb.is_array() || vb.size() != 2 || !vb[0].is_number() || !vb[1].is_number())
+            fail(where, "speaker \"vibrato\" is [rate Hz, depth semitones]");
         vibRate = vb[0].get<double>();
         vibDepth = vb[1].get<double>();
     }

@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
                         if (!gh::sfx::writeWav(path, clip.samples, clip.sampleRate, &why))
                             errors[i] = path.string() + ": " + why;
                         bytes[i] = 44 + clip.samples.size() * 2;
-                    } catch (const std::exception& e) {
+                    } catch (const gh::sfx::RecipeError& e) {
                         errors[i] = e.what();
+                    } catch (const std::exception& e) {
+                        errors[i] = todo[i] + " (" + book.fileOf.at(todo[i]) + "): " + e.what();
                     }
                 }
             });
