@@ -119,11 +119,8 @@ void ReadTweener(Tweener& t, const json& j, LayoutContext& ctx) {
       });
     }
   }
-  // A tweener that plays from the start shows its first value before the first frame is drawn.
-  Weak<Tweener> self(&t);
-  ctx.Later([self] {
-    if (Tweener* tw = self.get(); tw && tw->Enabled()) tw->Sample(tw->Factor());
-  });
+  // A tweener shows its first value as soon as it is enabled (before the first frame is drawn).
+  t.sampleOnEnable = true;
 }
 
 template <class T>

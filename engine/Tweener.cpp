@@ -31,6 +31,7 @@ float Tweener::Shape(float f) const {
 }
 
 void Tweener::Sample(float factor) {
+  sampleOnEnable = true;
   factor = std::clamp(factor, 0.f, 1.f);
   // The ends are exact whatever the curve's arithmetic does in between.
   if (curve.Empty() && (factor == 0.f || factor == 1.f)) {
@@ -42,7 +43,12 @@ void Tweener::Sample(float factor) {
 
 void Tweener::Play(bool forward) {
   direction_ = forward ? 1 : -1;
+  sampleOnEnable = true;
   SetEnabled(true);
+}
+
+void Tweener::OnEnable() {
+  if (sampleOnEnable && !started_) Sample(factor_);
 }
 
 void Tweener::ResetToBeginning() {

@@ -59,6 +59,10 @@ class Tweener : public Component {
   AnimationCurve curve;      // used in place of `ease` when it has keys
   TweenStyle style = TweenStyle::Once;
   bool ignoreTimeScale = true;
+  // Enabling a tweener that has not started its play yet writes its start value at once, so
+  // the first drawn frame already shows it. Layouts set this; so do Play, ResetToBeginning
+  // and Sample (a tweener added by code waits until its values are given).
+  bool sampleOnEnable = false;
 
   float Factor() const { return factor_; }
   bool PlaysForward() const { return direction_ > 0; }
@@ -79,6 +83,7 @@ class Tweener : public Component {
   void ClearOnFinished();
   size_t OnFinishedCount() const { return handlers_.size(); }
 
+  void OnEnable() override;
   void Update() override;
 
  protected:

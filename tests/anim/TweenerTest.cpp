@@ -170,8 +170,9 @@ TEST_F(TweenerTest, LayoutTweenFadesAPanelAndSendsItsFinishEvent) {
   EXPECT_EQ(panel->alpha, 0.f);
   EXPECT_EQ(r->got.size(), 2u);
 
-  box->ResetToBeginning();
-  box->PlayForward();
+  // Enabling a waiting layout tweener plays it, and its start value shows at once.
+  box->SetEnabled(true);
+  EXPECT_EQ(root->Find("Box")->localScale.x, 0.5f);
   engine.RunFrames(3);
   EXPECT_NEAR(root->Find("Box")->localScale.x, 0.5f + 0.5f * 1.2f, 1e-4f);  // the curve's peak
 }
@@ -191,6 +192,20 @@ TEST_F(TweenerTest, BadLayoutValuesKeepDefaults) {
   EXPECT_EQ(t->OnFinishedCount(), 0u);
   engine.RunFrames(70);
   EXPECT_EQ(root->localPosition, (Vec3{5, 6, 0}));
+}
+
+TEST_F(TweenerTest, ATweenerAddedByCodeTouchesNothingUntilItIsSetUp) {
+  obj->localPosition = {7, 8, 0};
+  auto* t = obj->AddComponent<TweenPosition>();  // defaults: from and to at the origin
+  EXPECT_EQ(obj->localPosition, (Vec3{7, 8, 0}));
+  t->SetStartToCurrentValue();
+  t->to = {17, 8, 0};
+  t->duration = 0.1f;
+  t->SetEnabled(false);
+  t->PlayForward();
+  EXPECT_EQ(obj->localPosition, (Vec3{7, 8, 0}));
+  engine.RunFrames(6);
+  EXPECT_EQ(obj->localPosition, (Vec3{17, 8, 0}));
 }
 
 TEST_F(TweenerTest, TweenPackageFadesWidgetsAndPanels) {
