@@ -154,9 +154,15 @@ class Manager {
         Finish(r, true);
         return;
       }
-      if (r.duration <= kEps) {  // an endless loop of nothing: rest on the play's end
-        ApplyAt(r, 1.f);
-        r.elapsed = 0;
+      if (r.duration <= kEps) {
+        // Plays of no length: a counted loop is over at once; an endless one rests on its end.
+        if (r.loops >= 0) {
+          ApplyFinal(r);
+          Finish(r, true);
+        } else {
+          ApplyAt(r, 1.f);
+          r.elapsed = 0;
+        }
         return;
       }
       r.elapsed -= r.duration;

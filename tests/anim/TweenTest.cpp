@@ -180,6 +180,17 @@ TEST_F(TweenTest, Loops) {
   }
 }
 
+TEST_F(TweenTest, PlaysOfNoLengthEndInTheNextFrame) {
+  int done = 0;
+  float v = -1;
+  Tweens::Value(0.f, 1.f, 0.f, [&](float x) { v = x; }).SetLoops(3, LoopType::PingPong).OnComplete([&] { ++done; });
+  Tweens::DelayedCall(0.f, [&] { ++done; });
+  EXPECT_EQ(done, 0);  // never within the frame they were made in
+  engine.RunFrame();
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(v, 1.f);  // three plays: there, back, there
+}
+
 TEST_F(TweenTest, EndlessLoopNeverCompletesUntilAskedTo) {
   int done = 0;
   Tween t = Tweens::Scale(obj, 2.f, 0.1f).SetLoops(-1, LoopType::PingPong).OnComplete([&] { ++done; });
