@@ -319,4 +319,37 @@ TEST_F(BoardTest, BlockSetUpTurnsVariantsIntoSpecialKinds) {
   EXPECT_EQ(GameManager::GetBlockSpriteNameByType(BlockType::Artifact, SBlockType::VLine), "Daruma_01");
 }
 
+TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
+  const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+  ASSERT_TRUE(content.errors.empty());
+  std::vector<tabletext::Row> rows;
+  for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
+  ASSERT_TRUE(gm->mMapTable.SetData(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+    for (const auto& [name, m] : content.maps)
+      if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
+    return std::nullopt;
+  }));
+  gm->PreloadBlockPool(81 * 3);
+  for (const StageData& s : content.stages) {
+    gm->DeathAllBlockData();
+    gm->ClearBoard();
+    logs.clear();
+    stage = s;
+    gm->mCurStageData = &stage;
+    gm->mCurMapData = gm->mMapTable.Get(stage.mMapName[0]);
+    field->CreateCellBlockData();
+    field->SettingCellOutLine();
+    EXPECT_EQ(static_cast<int>(gm->mCellDataDicList.size()), s.miMapCount) << "stage " << s.miIndex;
+    for (const auto& line : logs) ADD_FAILURE() << "stage " << s.miIndex << ": " << line;
+    for (int iNo = 0; iNo < s.miMapCount; ++iNo)
+      for (int i = 0; i < 81; ++i) {
+        CellData* c = gm->GetCellData(iNo, i);
+        ASSERT_NE(c, nullptr);
+        if (GameManager::IsPossibleBlockInCell(c)) {
+          EXPECT_NE(gm->GetBlockData(iNo, i), nullptr) << "stage " << s.miIndex << " map " << iNo << " cell " << i;
+        }
+      }
+  }
+}
+
 }  // namespace
