@@ -119,7 +119,8 @@ void ScrollView::Layout(bool rebindAll) {
   const int pool = std::min(count_, static_cast<int>(std::ceil(len / itemSize)) + 1);
 
   // Only as many cells as can be seen; a change of that number rebinds them all.
-  if (static_cast<int>(cells_.size()) != pool) rebindAll = true;
+  if (pool != lastPool_) rebindAll = true;
+  lastPool_ = pool;
   while (static_cast<int>(cells_.size()) < pool) {
     Object* cell = nullptr;
     if (createCell) cell = createCell(content);

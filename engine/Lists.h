@@ -94,7 +94,7 @@ class ScrollView : public Component, public UIEventHandler {
   UIEventHandler* NextHandler() const;
   Weak<Object> content_;
   std::vector<Cell> cells_;
-  int count_ = 0;
+  int count_ = 0, lastPool_ = -1;
   float offset_ = 0, velocity_ = 0;
   bool dragging_ = false;
 };

@@ -100,6 +100,15 @@ TEST_F(ScrollTest, TwoHundredItemsUseOnlyTheVisibleCells) {
   EXPECT_EQ(view->MaxOffset(), 200 * 100.f - 800.f);
   ExpectShows(0, 8);
 
+  int binds = 0;
+  auto bind = view->bindCell;
+  view->bindCell = [&](Object* c, int i) {
+    ++binds;
+    bind(c, i);
+  };
+  view->SetOffset(150);  // one row scrolled out at the top, one more in at the bottom
+  EXPECT_EQ(binds, 1);
+  ExpectShows(1, 9);
   view->SetOffset(1234);  // rows 12..20 are (partly) in view
   EXPECT_EQ(made, 9);
   for (int i = 12; i <= 20; ++i) {
