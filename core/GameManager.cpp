@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/LM.h"
 #include "engine/Log.h"
 #include "platform/Clock.h"
 #include "lobby/LobbyUI.h"
@@ -37,8 +38,8 @@ void GameManager::Awake() {
 void GameManager::Init() {
   mbApplicationStart = false;
   meCurLanguageType = SystemLanguageType();
-  mCountryStr = LanguageCountryStr(meCurLanguageType);
-  CompliteLoad = true;
+  mCountryStr = LM::GetLanguageTypeStr(meCurLanguageType);
+  StartRoutine(LoadData(), "LoadData");
   ReadStoredProgress();
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
   initDone_ = true;

@@ -11,6 +11,7 @@
 #include "blocks/BlockColoursPart.h"
 #include "board/BoardRegistriesPart.h"
 #include "core/GameTypes.h"
+#include "data/GameDataPart.h"
 #include "core/SavedProgress.h"
 #include "core/StageValues.h"
 #include "engine/Engine.h"

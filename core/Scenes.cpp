@@ -1,11 +1,13 @@
 #include "core/Scenes.h"
 
 #include "core/StartupScreens.h"
+#include "data/TableReader.h"
 #include "lobby/LobbyUI.h"
 #include "stage/FieldUI.h"
 
 void RegisterGameScenes(eng::Engine& engine) {
   engine.RegisterScene("FakeTitle", [](eng::Scene&) {
+    eng::Object::Create("TableReader")->AddComponent<TableReader>();
     eng::Object::Create("UI Root")->CreateChild("FakeTitleUI")->AddComponent<FakeTitleUI>();
   });
   engine.RegisterScene("Title", [](eng::Scene&) {

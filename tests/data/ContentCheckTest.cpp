@@ -1,0 +1,201 @@
+// The content check: everything under content/ that the build turns into tables is well formed,
+// complete in every language and loads in the game; every message id the code asks for exists.
+// A failure names the file and the row.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "DataTestUtil.h"
+#include "TableGen.h"
+#include "data/MessageTable.h"
+#include "data/TableReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = GH_SOURCE_DIR;
+const fs::path kTables = kSource / "content/tables";
+const fs::path kMessages = kSource / "content/text/messages.tsv";
+
+std::string Report(const std::vector<tablegen::Problem>& problems) {
+  std::string s;
+  for (auto& p : problems) s += "  " + p.Text() + "\n";
+  return s;
+}
+
+nlohmann::ordered_json LoadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::ordered_json::parse(in, nullptr, false);
+}
+
+std::vector<tablegen::FlatTableEntry> Manifest() {
+  std::vector<tablegen::Problem> problems;
+  auto entries = tablegen::ReadFlatManifest(kTables / "tables.tsv", &problems);
+  EXPECT_TRUE(problems.empty()) << Report(problems);
+  return entries;
+}
+
+TEST(ContentCheck, MessageSheetIsComplete) {
+  tablegen::MessageSheet sheet = tablegen::ReadMessageSheet(kMessages);
+  EXPECT_FALSE(sheet.rows.empty());
+  EXPECT_TRUE(sheet.problems.empty()) << "content/text/messages.tsv:\n" << Report(sheet.problems);
+}
+
+TEST(ContentCheck, FlatTablesAreWellFormed) {
+  auto entries = Manifest();
+  EXPECT_EQ(entries.size(), 14u);
+  for (auto& e : entries) {
+    const fs::path file = kTables / e.source;
+    nlohmann::ordered_json table = LoadJson(file);
+    ASSERT_FALSE(table.is_discarded()) << file << " is not valid JSON";
+    std::vector<tablegen::Problem> problems = tablegen::CheckFlatTable(table, e.perLanguage, e.source);
+    EXPECT_TRUE(problems.empty()) << Report(problems);
+  }
+}
+
+TEST(ContentCheck, EveryMessageIdTheCodeAsksForExists) {
+  tablegen::MessageSheet sheet = tablegen::ReadMessageSheet(kMessages);
+  std::set<std::string> ids;
+  for (auto& r : sheet.rows) ids.insert(r.id);
+  std::vector<tablegen::Problem> missing;
+  for (auto& k : tablegen::ScanMessageKeys(
+           kSource, {"app", "core", "data", "board", "blocks", "stage", "lobby", "services", "tutorial", "engine"}))
+    if (!ids.count(k.id))
+      missing.push_back({k.file, k.line, "message id \"" + k.id + "\" is asked for but messages.tsv has no row for it"});
+  EXPECT_TRUE(missing.empty()) << Report(missing);
+}
+
+TEST(ContentCheck, SoundTablesCoverExactlyTheClipKeys) {
+  std::set<std::string> effects, music;
+  std::ifstream keys(kSource / "content/sound/keys.txt");
+  for (std::string k; std::getline(keys, k);) {
+    if (k.rfind("BGM_", 0) == 0) music.insert(k);
+    else if (k.rfind("Effect_", 0) == 0 || k.rfind("Voice_", 0) == 0) effects.insert(k);
+  }
+  ASSERT_FALSE(effects.empty());
+  std::vector<tablegen::Problem> problems;
+  auto cover = [&](const std::vector<std::string>& sources, std::set<std::string> want) {
+    std::map<std::string, std::string> seenIn;
+    for (const std::string& src : sources) {
+      nlohmann::ordered_json table = LoadJson(kTables / src);
+      int pos = 0;
+      for (auto& row : table["TableDialogArray"]) {
+        ++pos;
+        const std::string key = row.value("KeyName", "");
+        if (!want.count(key) && !seenIn.count(key))
+          problems.push_back({src, pos, "sound key \"" + key + "\" has no clip in content/sound/keys.txt"});
+        if (seenIn.count(key))
+          problems.push_back({src, pos, "sound key \"" + key + "\" is already in " + seenIn[key]});
+        if (row.value("Path", "") != "Sound/" + key)
+          problems.push_back({src, pos, "the path of \"" + key + "\" must be \"Sound/" + key + "\""});
+        if (row.value("ReadOnly", "") != "read") problems.push_back({src, pos, "row is not marked \"read\""});
+        seenIn[key] = src;
+        want.erase(key);
+      }
+    }
+    for (auto& k : want) problems.push_back({sources.front(), 0, "no row for the clip key \"" + k + "\""});
+  };
+  cover({"SoundTable/GameTableEffect_Popup.json", "SoundTable/GameTableEffect_Block_Blocker.json",
+         "SoundTable/GameTableEffect_CharacterVoice.json"},
+        effects);
+  cover({"SoundTable/GameTableBGM.json"}, music);
+  EXPECT_TRUE(problems.empty()) << Report(problems);
+}
+
+// Row count of a built flat table through the game's reader, or -1 when it fails the verifier.
+template <class A>
+long CountRows(const std::vector<std::uint8_t>& bytes) {
+  RowStore<flattable::RowOf<A>> store;
+  flattable::ReadResult r = flattable::ReadBuffer<A>(bytes, store);
+  return r.ok && r.repeats.empty() ? static_cast<long>(r.rows) : -1;
+}
+
+TEST(ContentCheck, BuiltTablesLoadInTheGame) {
+  eng::Resources::SetRoot(GH_TEST_ASSETS_DIR);
+  tablegen::MessageSheet sheet = tablegen::ReadMessageSheet(kMessages);
+  std::set<std::string> ids;
+  for (auto& r : sheet.rows) ids.insert(r.id);
+  for (const char* lang : tablegen::kLanguages) {
+    MessageTable table;
+    const std::string asset = std::string("Table/Message_") + lang;
+    EXPECT_TRUE(table.LoadFile(std::string_view(asset))) << asset;
+    EXPECT_EQ(table.miCount, static_cast<int>(ids.size())) << asset;
+  }
+  const std::map<std::string, std::function<long(const std::vector<std::uint8_t>&)>> readers = {
+      {"GameTableBGM", CountRows<GameTableBGM::TableAll>},
+      {"GameTableSound", CountRows<GameTableSound::TableAll>},
+      {"GameTableLobbyMent", CountRows<GameTableLobbyMent::TableAll>},
+      {"GameTableInGameMent", CountRows<GameTableInGameMent::TableAll>},
+      {"GameTableLobbyDefaultMent", CountRows<GameTableLobbyDefaultMent::TableAll>},
+      {"GameTableGameDefaultMent", CountRows<GameTableGameDefaultMent::TableAll>},
+      {"GameTableNarr", CountRows<GameTableNarr::TableAll>},
+      {"GameTableExtraStage", CountRows<GameTableExtraStage::TableAll>},
+      {"ExtraHelpData", CountRows<ExtraHelpData::TableAll>},
+      {"GameTableChapter", CountRows<GameTableChapter::TableAll>},
+      {"GameTableStarPuzzleData", CountRows<GameTableStarPuzzleData::TableAll>},
+      {"GameTableDailyMission", CountRows<GameTableDailyMission::TableAll>},
+      {"GameTable", CountRows<GameTable::TableAll>}};
+  for (auto& e : Manifest()) {
+    ASSERT_TRUE(readers.count(e.schema)) << "tables.tsv names an unknown schema " << e.schema;
+    const long jsonRows = static_cast<long>(LoadJson(kTables / e.source)["TableDialogArray"].size());
+    std::vector<std::string> assets;
+    if (e.perLanguage)
+      for (const char* lang : tablegen::kLanguages) assets.push_back(e.asset + lang);
+    else
+      assets.push_back(e.asset);
+    for (const std::string& asset : assets) {
+      auto bytes = eng::Resources::LoadBytes(asset);
+      ASSERT_TRUE(bytes) << asset << " was not built from " << e.source;
+      EXPECT_EQ(readers.at(e.schema)(*bytes), jsonRows) << asset << " (from " << e.source << ")";
+    }
+  }
+}
+
+// The checks themselves name the file and the row of each fault.
+TEST(ContentCheck, FaultsAreReportedWithFileAndRow) {
+  datatest::ScratchAssets scratch;
+  const fs::path tsv = scratch.root() / "messages.tsv";
+  std::ofstream(tsv) << "Id\tKor\tEng\tJpn\tEs\tFre\n"
+                     << "Ok\t가\tA\tあ\tA\tA\n"
+                     << "Broken\tonly two\n"
+                     << "Ok\t가\tA\tあ\tA\tA\n"
+                     << "NoFre\t가\tA\tあ\tA\t\n"
+                     << "\n";
+  std::string all;
+  for (auto& p : tablegen::ReadMessageSheet(tsv).problems) all += p.Text() + "\n";
+  const std::string f = tsv.string();
+  EXPECT_NE(all.find(f + ":3: broken row"), std::string::npos) << all;
+  EXPECT_NE(all.find(f + ":4: duplicate message id \"Ok\" (first on line 2)"), std::string::npos) << all;
+  EXPECT_NE(all.find(f + ":5: \"NoFre\" has no Fre text"), std::string::npos) << all;
+  EXPECT_NE(all.find(f + ":6: blank line"), std::string::npos) << all;
+
+  auto table = nlohmann::ordered_json::parse(R"({"TableDialogArray": [
+      {"Index": 1, "Line": {"Kor": "가", "Eng": "a", "Jpn": "あ", "Es": "a", "Fre": "a"}},
+      {"Index": 2, "Line": {"Kor": "가", "Eng": "a", "Jpn": "あ", "Es": "a"}},
+      {"Index": 1, "Line": "same"},
+      {"Line": "no index"}]})");
+  all.clear();
+  for (auto& p : tablegen::CheckFlatTable(table, true, "Talk.json")) all += p.Text() + "\n";
+  EXPECT_NE(all.find("Talk.json:2: field Line (Index 2) has no Fre text"), std::string::npos) << all;
+  EXPECT_NE(all.find("Talk.json:3: duplicate Index 1 (first at row 1)"), std::string::npos) << all;
+  EXPECT_NE(all.find("Talk.json:4: broken row: no integer Index"), std::string::npos) << all;
+  all.clear();
+  for (auto& p : tablegen::CheckFlatTable(table, false, "Shared.json")) all += p.Text() + "\n";
+  EXPECT_NE(all.find("Shared.json:1: field Line (Index 1) is localised in a table shared by all languages"),
+            std::string::npos)
+      << all;
+
+  // A message id asked for in code.
+  fs::create_directories(scratch.root() / "src");
+  std::ofstream(scratch.root() / "src/Popup.cpp") << "void F() {\n  label = LM::GetMsg(\"Popup_Title\");\n}\n";
+  auto keys = tablegen::ScanMessageKeys(scratch.root(), {"src"});
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].id, "Popup_Title");
+  EXPECT_EQ(keys[0].line, 2);
+}
+
+}  // namespace
