@@ -11,15 +11,21 @@
 #include "blocks/BlockColoursPart.h"
 #include "board/BoardRegistriesPart.h"
 #include "core/GameTypes.h"
-#include "data/GameDataPart.h"
+#include "core/PopupPart.h"
 #include "core/SavedProgress.h"
 #include "core/StageValues.h"
+#include "data/GameDataPart.h"
 #include "engine/Engine.h"
 
 class LobbyUI;
 class FieldUI;
 
-class GameManager : public eng::Component, public StageValues, public SavedProgress, public BoardRegistriesPart,
+class GameManager : public eng::Component,
+                    public StageValues,
+                    public SavedProgress,
+                    public GameDataPart,
+                    public PopupPart,
+                    public BoardRegistriesPart,
                     public BlockColoursPart {
  public:
   using GameState = ::GameState;
