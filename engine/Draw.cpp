@@ -213,7 +213,52 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
   }
 }
 
+// An unrotated quad whose uv rectangle is aligned with it is copied with SDL_RenderCopy: exact
+// texel placement and filtered scaling on every renderer (the software rasteriser's triangles
+// are neither).
+bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+  if (transform.b != 0 || transform.c != 0) return false;
+  if (pos[0].y != pos[1].y || pos[1].x != pos[2].x || pos[2].y != pos[3].y || pos[3].x != pos[0].x) return false;
+  if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
+  SDL_Texture* t = tex.tex ? tex.tex : r_.white_;
+  if (!t) return false;
+  r_.Flush();
+  const Vec2 a = r_.box_.UIToScreen(transform.Apply(pos[3])), b = r_.box_.UIToScreen(transform.Apply(pos[1]));
+  // a: the top-left corner on screen when nothing is mirrored.
+  int flip = SDL_FLIP_NONE;
+  float u0 = uv[3].x, u1 = uv[1].x, v0 = uv[3].y, v1 = uv[1].y;
+  // Edges snap to whole pixels, so neighbouring pieces (9-slices) meet without gaps.
+  const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+  const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (b.x < a.x) std::swap(u0, u1);
+  if (b.y < a.y) std::swap(v0, v1);
+  if (u1 < u0) {
+    std::swap(u0, u1);
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (v1 < v0) {
+    std::swap(v0, v1);
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  const int tw = tex.tex ? tex.w : 4, th = tex.tex ? tex.h : 4;
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+  src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+  src.h = static_cast<int>(std::lround(v1 * th)) - src.y;
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
+  const SDL_Color col = ToSdl(c, alpha);
+  if (col.a == 0) return true;
+  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(t, col.a);
+  SDL_RenderCopyExF(r_.renderer_, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  ++r_.drawCalls_;
+  r_.triangles_ += 2;
+  return true;
+}
+
 void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+  if (!r_.renderer_) return;
+  if (CopyAligned(tex, pos, uv, c)) return;
   // SDL's software rasteriser loses texture precision on very large triangles: big textured
   // quads are drawn as a grid of smaller ones.
   if (tex.tex && r_.surface_) {

@@ -102,6 +102,7 @@ class DrawContext {
   void SetClip(const Rect* uiClip) { r_.SetClip(uiClip); }
 
  private:
+  bool CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c);
   Renderer& r_;
 };
 

@@ -458,7 +458,7 @@ void DrawShapeLayer(PixelCanvas& cv, const json& L, const std::string& where) {
         }
       }
       if (e.outline) {
-        float innerCov = hasFill ? Cover(d + e.outlineWidth) : 0.f;
+        float innerCov = Cover(d + e.outlineWidth);
         float t = shapeCov > 0 ? innerCov / shapeCov : 0;
         RGBA oc = e.outlineColor;
         if (hasFill) col = Lerp(oc, col, t);

@@ -41,6 +41,14 @@ TEST(Raster, ShapeFillOutlineAndTransparentOutside) {
   EXPECT_GT(PixelAt(rs, 20, 3) >> 24, 128u);  // the band
   EXPECT_EQ(PixelAt(rs, 20, 20) >> 24, 0u);   // the hole
   SDL_FreeSurface(rs);
+  // An outline with no fill leaves the inside clear.
+  json line = json::parse(R"({"size": [40, 40], "layers": [
+    {"shape": "roundrect", "fill": null, "outline": {"color": "#00ff00", "width": 3}}]})");
+  SDL_Surface* ls = RasteriseRecipe(line, "line");
+  ASSERT_NE(ls, nullptr);
+  EXPECT_EQ(PixelAt(ls, 20, 1), 0xff00ff00u);
+  EXPECT_EQ(PixelAt(ls, 20, 20) >> 24, 0u);
+  SDL_FreeSurface(ls);
   EXPECT_EQ(RasteriseRecipe(json::parse(R"({"size": [0, 5], "layers": []})"), "bad"), nullptr);
 }
 
