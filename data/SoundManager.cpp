@@ -107,7 +107,7 @@ void SoundManager::LoadClips(const std::vector<std::pair<std::string, std::strin
 }
 
 eng::Routine SoundManager::Co_LoadingSound() {
-  SoundTables tables = sSoundTableSource ? sSoundTableSource() : SoundTables{};
+  SoundTables tables = sSoundTableSource ? sSoundTableSource() : SoundTablesFromStore();
   struct Table {
     const std::vector<SoundTableRow>* rows;
     std::vector<SoundTableRow>* kept;

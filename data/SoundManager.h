@@ -37,6 +37,9 @@ struct SoundTables {
   std::vector<SoundTableRow> voice;  // character voice effects
 };
 
+// The three sound tables as the table store holds them (an empty set without a store).
+SoundTables SoundTablesFromStore();
+
 class SoundManager : public eng::Component {
  public:
   static constexpr int miEffectWaveAudioSourceCount = 30;
@@ -48,8 +51,8 @@ class SoundManager : public eng::Component {
   static SoundManager* Instance();
   static bool Exists();
 
-  // Where the loading routine reads the three sound tables from. The table store is wired in
-  // here; tests put a small fixture in its place.
+  // Where the loading routine reads the three sound tables from when set (tests put a small
+  // fixture here); unset, it reads them from the table store.
   static std::function<SoundTables()> sSoundTableSource;
   // Asked for by the bomb sounds: shake the camera for `duration` seconds by `amount`.
   static std::function<void(float duration, float amount)> sShakeCamera;

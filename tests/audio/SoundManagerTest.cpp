@@ -8,6 +8,7 @@
 
 #include "core/SoundHooks.h"
 #include "data/SoundManager.h"
+#include "data/TableReader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "tests/audio/WavFixture.h"
@@ -350,6 +351,29 @@ TEST_F(SoundManagerTest, LoadingReadsTheLiveRowsOfTheThreeTablesInIndexOrder) {
   sm->PlayerEffectOneShot("Fix_Voice", 1.f);
   engine.RunFrame();
   EXPECT_EQ(Playing(), 1);
+}
+
+TEST_F(SoundManagerTest, LoadingReadsTheTableStore) {
+  assets.Clip("Sound/Store_Popup", 0.1);
+  assets.Clip("Sound/Store_Block", 0.1);
+  auto* store = Object::Create("Tables")->AddComponent<TableReader>();
+  TableReader::instance = store;
+  auto row = [](int index, const char* live, const char* key, const char* path) {
+    auto r = std::make_shared<SoundRow>();
+    r->Index = index;
+    r->ReadOnly = live;
+    r->KeyName = key;
+    r->Path = path;
+    return RowPtr<SoundRow>(r);
+  };
+  store->AddEffect_Popup(2, row(2, "read", "Store_Popup", "Sound/Store_Popup"));
+  store->AddEffect_Popup(1, row(1, "", "Store_Dead", "Sound/Store_Popup"));
+  store->AddEffect_Block(1, row(1, "read", "Store_Block", "Sound/Store_Block"));
+  sm->audioKey.clear();
+  sm->LoadingSound();
+  EXPECT_EQ(sm->audioKey, (std::vector<std::string>{"Store_Popup", "Store_Block"}));
+  EXPECT_EQ(sm->data_Effect_Popup.size(), 1u);
+  TableReader::instance = nullptr;
 }
 
 TEST_F(SoundManagerTest, EmptyTablesLogAndStillComplete) {
