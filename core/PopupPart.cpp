@@ -68,6 +68,13 @@ bool PopupPart::GetBackKeyDown(eng::Object* o) const {
   return o && eng::Input::BackKeyDown() && PeekUIFocus() == o;
 }
 
+bool PopupPart::TakeBackKey(eng::Object* o) {
+  const uint64_t frame = eng::Time::frameCount();
+  if (backKeyTakenFrame_ == frame || !GetBackKeyDown(o)) return false;
+  backKeyTakenFrame_ = frame;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Persistent roots
 

@@ -5,6 +5,7 @@
 //
 // Focus: only the top of the stack receives clicks and the back key; press and drag reach any
 // popup. A popup closes itself by identity (HidePopup(object)), never by whatever is on top.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -88,6 +89,9 @@ class PopupPart {
   bool IsInUIFocusStack(const eng::Object* o) const;
   // True when the back key went down this frame and `o` is the top of the stack.
   bool GetBackKeyDown(eng::Object* o) const;
+  // GetBackKeyDown for the container that handles the key: one container per key press, so a
+  // popup that closes on the key does not hand the same key to the one beneath.
+  bool TakeBackKey(eng::Object* o);
 
   // --- Persistent roots ---
   // Finds "Popup Root" and "Loading Root" in the loaded scenes (or makes them from their
@@ -178,5 +182,6 @@ class PopupPart {
   std::vector<eng::Weak<eng::Object>> popupFadeHolders_;
   bool popupFadeShown_ = false;
   bool screenFadeSized_ = false;
+  uint64_t backKeyTakenFrame_ = ~uint64_t{0};
   eng::Tween screenFadeTween_;
 };

@@ -1,6 +1,10 @@
 #include "core/StartupScreens.h"
 
 #include "core/GameManager.h"
+#include "core/PopupLayoutTypes.h"
+#include "core/PopupServices.h"
+#include "engine/Layouts.h"
+#include "engine/Widgets.h"
 
 void FakeTitleUI::Start() {
   GameManager::Instance()->mbApplicationStart = true;
@@ -12,8 +16,25 @@ eng::Routine FakeTitleUI::Co_GoTitle() {
   GameManager::Instance()->LoadTitle();
 }
 
+void TitleUI::Awake() {
+  mbMainScreen = true;
+  if (!GetObject()->GetComponent<eng::Panel>()) GetObject()->AddComponent<eng::Panel>();
+  EnsurePopupLayoutTypes();
+  if (GetObject()->ChildCount() == 0) eng::Layouts::Instantiate("Prefabs/UI/TitleScreen", GetObject());
+  UIContainer::Awake();
+}
+
 void TitleUI::Start() {
   GameManager* gm = GameManager::Instance();
   gm->mbApplicationStart = true;
   gm->InitTitle();
+  gm->SetupUIRoots();
+  gm->ClearUIFocusStack();
+  gm->PushUIFocus(GetObject());
+  UIContainer::Start();
+}
+
+void TitleUI::OnBackKey() {
+  PopupPlayEffect("Effect_ButtonNormal", 1.f);
+  GameManager::Instance()->ShowExitPopup([] { GameManager::Instance()->OnApplicationEnd(); });
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The frame in which some container took the back key (one container per key press).
-uint64_t sBackKeyFrame = ~uint64_t{0};
-
 // Values of the manager that other subsystems own; read when they are there.
 template <class G>
 int CoinsOf(G& g) {
@@ -78,12 +75,8 @@ void UIContainer::OnDestroy() {
   if (GameManager::Exists()) GameManager::Instance()->ReleasePopupFade(GetObject());
 }
 
-bool UIContainer::BackKeyTakenThisFrame() { return sBackKeyFrame == eng::Time::frameCount(); }
-
 void UIContainer::LateUpdate() {
-  if (mbEnableBackKey && !BackKeyTakenThisFrame() && GameManager::Exists() &&
-      GameManager::Instance()->GetBackKeyDown(GetObject())) {
-    sBackKeyFrame = eng::Time::frameCount();
+  if (mbEnableBackKey && GameManager::Exists() && GameManager::Instance()->TakeBackKey(GetObject())) {
     if (!mbClose) OnBackKey();  // a popup that is closing takes no further choice
     return;
   }

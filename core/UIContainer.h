@@ -82,8 +82,6 @@ class UIContainer : public eng::Component, public eng::MessageReceiver {
 
   // True when the layout gave this container an animator (close path with a "Close" state).
   bool HasAnimator() const;
-  // True while the back key is handled by some container this frame (one container per key).
-  static bool BackKeyTakenThisFrame();
 
  private:
   void RunStoredCallback();
