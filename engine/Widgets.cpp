@@ -6,6 +6,7 @@
 
 #include "engine/Art.h"
 #include "engine/Log.h"
+#include "engine/UIEvents.h"
 #include "engine/detail/Text.h"
 
 namespace eng {
@@ -261,9 +262,11 @@ Vec2 EdgePoint(const Rect& r, float a) {
 void Sprite::Draw(DrawContext& ctx) {
   Rect r = LocalRect();
   const Color tint = TintColor();
-  const SpriteFrame* f = Atlas::Find(spriteName_);
+  const bool pressed = !pressedSprite.empty() && Input::PressedObject() == GetObject();
+  const std::string& name = pressed ? pressedSprite : spriteName_;
+  const SpriteFrame* f = Atlas::Find(name);
   if (!f) {
-    DrawPlaceholder(ctx, r, spriteName_, tint.a);
+    DrawPlaceholder(ctx, r, name, tint.a);
     return;
   }
   const GpuTexture& tex = Atlas::PageTexture(f->page);
