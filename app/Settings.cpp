@@ -60,7 +60,11 @@ std::string SettingsHelp() {
          "  --script FILE        drive input from a script (tap, drag, key back, wait, screenshot,\n"
          "                       expect ...); a headless run quits when the script ends\n"
          "  --screenshot FILE    save a PNG of the last frame before exit\n"
-         "Every option except --help, --data-dir, --frames, --script and --screenshot can also stand\n"
+         "  --show-stage N       show stage N's board (headless: draw it once and quit; in a window\n"
+         "                       drag a block to swap it with its neighbour)\n"
+         "  --map K              with --show-stage: the stage's map to show (from 1)\n"
+         "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage and\n"
+         "--map can also stand\n"
          "in DIR/settings.json "
          "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
 }
@@ -103,6 +107,8 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--scene") { if (auto v = value("a scene name")) s.firstScene = *v; }
     else if (a == "--script") { if (auto v = value("a file")) s.script = *v; }
     else if (a == "--screenshot") { if (auto v = value("a file")) s.screenshot = *v; }
+    else if (a == "--show-stage") number("showStage", s.showStage);
+    else if (a == "--map") number("showMap", s.showMap);
     else r.error = "unknown option " + a;
     if (!r.error.empty()) return r;
   }

@@ -18,6 +18,8 @@ struct Settings {
   std::string firstScene = "FakeTitle";
   std::filesystem::path script;      // scripted input (headless runs quit when it ends)
   std::filesystem::path screenshot;  // a PNG of the last frame, written before exit
+  int showStage = 0;                 // > 0: show this stage's board (the stage viewer)
+  int showMap = 1;                   // the map of that stage to show, from 1
 };
 
 struct ParsedArgs {

@@ -21,6 +21,7 @@
 #include "engine/UIEvents.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "stage/StageViewer.h"
 #include "platform/PrefStore.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     engine.OnSceneChanged([&window](const std::string& name) { window.SetTitle("Gullhaven - " + name); });
   }
 
+  if (s.showStage > 0) {
+    RegisterStageViewerScene(engine, s.showStage, std::max(1, s.showMap) - 1, !windowed && s.script.empty());
+    s.firstScene = "StageView";
+  }
   if (!engine.HasScene(s.firstScene)) {
     std::fprintf(stderr, "gullhaven: no scene named \"%s\"\n", s.firstScene.c_str());
     return 2;

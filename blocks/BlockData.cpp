@@ -5,6 +5,7 @@
 #include "board/CellData.h"
 #include "core/GameManager.h"
 #include "engine/Random.h"
+#include "engine/Widgets.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ void BlockData::UpdateData() {
     mbTimeBombShown = false;
   }
   if (mType == BlockType::Bomb01 && mSType == SBlockType::None) mState = BlockState::Death;
+  RefreshSprites();
+}
+
+void BlockData::RefreshSprites() {
+  eng::Object* o = GetObject();
+  eng::Object* base = o ? o->Find("BaseImg") : nullptr;
+  auto* sp = base ? base->GetComponent<eng::Sprite>() : nullptr;
+  if (!sp) return;
+  // Line and colour-bomb blocks show their own pictures by name until frame animations come.
+  const bool shown = (mbBaseShown || mbFrameSpriteShown) && !mBaseSpriteName.empty();
+  sp->SetSpriteName(mBaseSpriteName);
+  sp->SetEnabled(shown);
+  sp->alpha = mBaseAlpha;
 }
 
 // --- Pending special change -----------------------------------------------------------------
@@ -236,6 +250,7 @@ void BlockData::Delete(bool bRemove) {
   Save_mType = BlockType::None;
   mbCastellaShown = false;
   mBaseSpriteName.clear();
+  RefreshSprites();
   GameManager* gm = GameManager::Instance();
   if (eng::Object* o = GetObject()) {
     o->localRotation = 0.f;

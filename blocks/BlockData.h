@@ -53,6 +53,8 @@ class BlockData : public eng::Component {
   eng::Routine Co_Move();
 
   void DisableHint();
+  // Copies the picture onto the block object's "BaseImg" sprite (when it has one).
+  void RefreshSprites();
 
   // The cell the block stands on (its map, its board index); null while queued or missing.
   CellData* GetCell() const;

@@ -3,7 +3,9 @@
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "core/GameManager.h"
+#include "engine/Layouts.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -162,8 +164,10 @@ void BoardRegistriesPart::PreloadBlockPool(int count) {
   eng::Object* parent = poolList->Find("Block");
   if (!parent) parent = poolList->CreateChild("Block");
   mPoolBlockList = parent;
+  const bool haveTemplate = eng::Resources::Exists("layouts/Prefabs/UI/Block");
   for (int i = 0; i < count; ++i) {
-    eng::Object* o = parent->CreateChild("Block");
+    eng::Object* o = haveTemplate ? eng::Layouts::Instantiate("Prefabs/UI/Block", parent) : nullptr;
+    if (!o) o = parent->CreateChild("Block");
     BlockData* b = o->AddComponent<BlockData>();
     b->mbDeath = true;
     b->mState = BlockState::None;

@@ -5,6 +5,7 @@
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "engine/Widgets.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ void CellData::UpdateData() {
     }
   }
   mbBubbleShown = mFType == TileType::Bubble;
+  RefreshSprites();
 }
 
 std::string GetTileSpriteNameByType(TileType type) {
@@ -306,6 +308,7 @@ void CellData::SettingOutLine() {
     mExtend_Left = is(-1, 0, TileType::MapExtend_Left);
     mExtend_Right = is(1, 0, TileType::MapExtend_Right);
   } else {
+    RefreshSprites();
     return;
   }
   const bool U = solid(0, -1), D = solid(0, 1), L = solid(-1, 0), R = solid(1, 0);
@@ -326,6 +329,7 @@ void CellData::SettingOutLine() {
   }
   mOutLine.Line_Left = !L;
   mOutLine.Line_Right = !R;
+  RefreshSprites();
 }
 
 void CellData::ArrowReset() {
@@ -364,5 +368,60 @@ void CellData::BlockFallDownDirectionArrow() {
     // Diagonal or distant links keep the downward travel.
     mArrowDirection = Direction::Down;
     gm->IsDirectionTranform = true;
+  }
+}
+
+// --- Sprites --------------------------------------------------------------------------------
+
+namespace {
+
+void ShowSprite(eng::Object* o, const std::string& name) {
+  if (!o) return;
+  auto* sp = o->GetComponent<eng::Sprite>();
+  if (!sp) return;
+  sp->SetSpriteName(name);
+  sp->SetEnabled(!name.empty());
+}
+
+void ShowPiece(eng::Object* root, const char* path, bool shown) {
+  if (eng::Object* o = root->Find(path)) o->SetActive(shown);
+}
+
+}  // namespace
+
+void CellData::RefreshSprites() {
+  eng::Object* o = GetObject();
+  if (!o) return;
+  ShowSprite(o, mBaseSpriteName);
+  if (eng::Object* b = o->Find("BackTile")) {
+    ShowSprite(b, mBackTileSpriteName);
+    b->localRotation = mBackTileRotation;
+  }
+  if (eng::Object* f = o->Find("FrontTile")) {
+    ShowSprite(f, mFrontTileSpriteName);
+    if (auto* sp = f->GetComponent<eng::Sprite>()) {
+      sp->flipX = mbFrontFlipH;
+      sp->flipY = mbFrontFlipV;
+    }
+  }
+  if (eng::Object* l = o->Find("LineTile")) {
+    l->SetActive(mbLineTileShown);
+    ShowSprite(l, mLineTileSpriteName);
+    l->localRotation = mLineTileRotation;
+    if (auto* sp = l->GetComponent<eng::Sprite>()) sp->flipX = mbLineTileFlipH;
+  }
+  if (o->Find("OutLine")) {
+    ShowPiece(o, "OutLine/Line/Line_Up", mOutLine.Line_Up);
+    ShowPiece(o, "OutLine/Line/Line_Down", mOutLine.Line_Down);
+    ShowPiece(o, "OutLine/Line/Line_Left", mOutLine.Line_Left);
+    ShowPiece(o, "OutLine/Line/Line_Right", mOutLine.Line_Right);
+    ShowPiece(o, "OutLine/BigEdge/Up_Left", mOutLine.BigEdge_Up_Left);
+    ShowPiece(o, "OutLine/BigEdge/Up_Right", mOutLine.BigEdge_Up_Right);
+    ShowPiece(o, "OutLine/BigEdge/Down_Left", mOutLine.BigEdge_Down_Left);
+    ShowPiece(o, "OutLine/BigEdge/Down_Right", mOutLine.BigEdge_Down_Right);
+    ShowPiece(o, "OutLine/SmallEdge/Up_Left", mOutLine.SmallEdge_Up_Left);
+    ShowPiece(o, "OutLine/SmallEdge/Up_Right", mOutLine.SmallEdge_Up_Right);
+    ShowPiece(o, "OutLine/SmallEdge/Down_Left", mOutLine.SmallEdge_Down_Left);
+    ShowPiece(o, "OutLine/SmallEdge/Down_Right", mOutLine.SmallEdge_Down_Right);
   }
 }

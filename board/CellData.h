@@ -33,6 +33,10 @@ class CellData : public eng::Component {
   void ArrowReset();
   void BlockFallDownDirectionArrow();
 
+  // Copies the sprite names and shown pieces onto the cell object's sprites (the children of
+  // the cell template; a cell made without the template has none and draws nothing).
+  void RefreshSprites();
+
   // Derived views.
   bool IsBoardCell() const { return mBType != TileType::None && mFType != TileType::Torch_Empty; }
 

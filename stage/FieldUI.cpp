@@ -7,11 +7,22 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Layouts.h"
 
 namespace {
 
 constexpr float kCellPitch = 75.f;
 constexpr float kMapSpacing = 675.f;
+
+// A cell object from the cell template when the assets have it (a bare object otherwise).
+eng::Object* MakeCellObject(eng::Object* parent, const std::string& name) {
+  eng::Object* o = nullptr;
+  if (eng::Resources::Exists("layouts/Prefabs/UI/Cell")) o = eng::Layouts::Instantiate("Prefabs/UI/Cell", parent);
+  if (!o) o = parent->CreateChild(name);
+  o->SetName(name);
+  return o;
+}
 
 std::string CellObjectName(const char* prefix, int x, int y) {
   std::ostringstream s;
@@ -92,7 +103,7 @@ void FieldUI::CreateCellBlockData() {
         if (GameManager::IsConveyerCell(back)) IsConveyerStage = true;
         if (GameManager::IsGeysersCell(front)) IsGeysersStage = true;
         if (GameManager::IsCannonCell(front)) IsCannonExist = true;
-        eng::Object* o = mCellListObj->CreateChild(CellObjectName("Cell_", x, y));
+        eng::Object* o = MakeCellObject(mCellListObj.get(), CellObjectName("Cell_", x, y));
         o->localScale = {1, 1, 1};
         o->localPosition = {origin.x + kCellPitch * x, origin.y - kCellPitch * y, origin.z};
         CellData* cell = o->AddComponent<CellData>();

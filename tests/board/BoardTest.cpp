@@ -9,6 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "stage/FieldUI.h"
+#include "stage/StageViewer.h"
+#include "engine/UI.h"
+#include "engine/UIEvents.h"
 
 namespace {
 
@@ -350,6 +353,47 @@ TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
         }
       }
   }
+}
+
+TEST_F(BoardTest, ViewerSwapsTheDraggedBlockWithItsNeighbour) {
+  eng::UISystem ui(engine);
+  const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+  ASSERT_TRUE(content.errors.empty());
+  std::vector<tabletext::Row> rows, stageRows;
+  for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
+  for (const auto& s : content.stages) stageRows.push_back(stagemap::StageRowCells(s));
+  ASSERT_TRUE(gm->mMapTable.SetData(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+    for (const auto& [name, m] : content.maps)
+      if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
+    return std::nullopt;
+  }));
+  ASSERT_TRUE(gm->mStageTable.SetData(stageRows));
+  // Drags bubble up from the board to the viewer on the root above it.
+  auto* viewer = field->GetObject()->Parent()->AddComponent<StageViewer>();
+  viewer->mStageNo = 10;
+  viewer->mMapNo = 1;  // the second map, laid out below the first, is brought to the middle
+  engine.RunFrame();
+  ASSERT_EQ(gm->miCurFieldMapsIndex, 1);
+  const int from = GameManager::GetIdx(3, 4), to = GameManager::GetIdx(4, 4);
+  BlockData* dragged = gm->GetBlockData(from);
+  BlockData* other = gm->GetBlockData(to);
+  ASSERT_NE(dragged, nullptr);
+  ASSERT_NE(other, nullptr);
+  const eng::Vec3 p = gm->GetCellData(from)->GetObject()->WorldPosition();
+  EXPECT_EQ(viewer->CellUnder({p.x, p.y}), from);
+  EXPECT_NEAR(gm->GetCellData(40)->GetObject()->WorldPosition().x, 0.f, 0.01f);  // the shown map is centred
+  eng::Input::PointerDown({p.x, p.y});
+  engine.RunFrame();
+  for (int i = 1; i <= 6; ++i) {
+    eng::Input::PointerMove({p.x + 10.f * i, p.y});
+    engine.RunFrame();
+  }
+  eng::Input::PointerUp({p.x + 60.f, p.y});
+  engine.RunFrames(30);
+  EXPECT_EQ(gm->GetBlockData(to), dragged);
+  EXPECT_EQ(gm->GetBlockData(from), other);
+  EXPECT_EQ(dragged->GetObject()->localPosition, gm->GetCellData(to)->GetObject()->localPosition);
+  EXPECT_EQ(gm->miDragMove, 0);
 }
 
 }  // namespace
