@@ -69,6 +69,26 @@ TEST(ContentCheck, EveryMessageIdTheCodeAsksForExists) {
   EXPECT_TRUE(missing.empty()) << Report(missing);
 }
 
+// Ids the code builds from table values: "ChapterName_" + chapter, "ExtraType" + type + "_Title".
+TEST(ContentCheck, ChaptersAndExtraTypesHaveTheirNames) {
+  tablegen::MessageSheet sheet = tablegen::ReadMessageSheet(kMessages);
+  std::set<std::string> ids;
+  for (auto& r : sheet.rows) ids.insert(r.id);
+  std::vector<tablegen::Problem> missing;
+  auto need = [&](const char* src, const char* field, const std::string& prefix, const std::string& suffix) {
+    int pos = 0;
+    for (auto& row : LoadJson(kTables / src)["TableDialogArray"]) {
+      ++pos;
+      const std::string id = prefix + std::to_string(row.value(field, 0)) + suffix;
+      if (row.value("ReadOnly", "") == "read" && !ids.count(id))
+        missing.push_back({src, pos, "message id \"" + id + "\" is missing from messages.tsv"});
+    }
+  };
+  need("ChapterTable/GameTable_ChapterTable.json", "ChapterNum", "ChapterName_", "");
+  need("ExtraStageTable/GameTable_ExtraStageData.json", "Type", "ExtraType", "_Title");
+  EXPECT_TRUE(missing.empty()) << Report(missing);
+}
+
 TEST(ContentCheck, SoundTablesCoverExactlyTheClipKeys) {
   std::set<std::string> effects, music;
   std::ifstream keys(kSource / "content/sound/keys.txt");
