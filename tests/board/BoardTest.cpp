@@ -396,4 +396,50 @@ TEST_F(BoardTest, ViewerSwapsTheDraggedBlockWithItsNeighbour) {
   EXPECT_EQ(gm->miDragMove, 0);
 }
 
+TEST_F(BoardTest, MapLinkRefillCopiesThePreviousMapsChainFromTheLinkUpward) {
+  // Map 1's cell 0 is refilled from map 0's cell 72, then 63, ... up the chain; map 0's top
+  // cell has no previous cell, after which refill turns random.
+  Build({Map("Upper", "blocks\n" + Grid(". . . . . . . . .").substr(0, 18 * 6) + Rows({"Y . . . . . . . .", "B . . . . . . . .", "R . . . . . . . ."}) +
+                          "back\n" + Grid("# # # # # # # # #")),
+         Map("Lower", "back\n" + Grid("# # # # # # # # #") + "fall\n" + Rows({"@72v v v v v v v v v"}) +
+                          Grid("v v v v v v v v v").substr(0, 18 * 7) + ". . . . . . . . .\n")});
+  gm->miCurFieldMapsIndex = 1;
+  CellData* top = gm->GetCellData(1, 0);
+  ASSERT_TRUE(top->mbMapLink);
+  EXPECT_EQ(top->miLinkIdx, 72);
+  EXPECT_EQ(top->miPrevIdx, -1);
+  field->CreateNewBlockData(0);
+  field->CreateNewBlockData(0);
+  field->CreateNewBlockData(0);
+  BlockData* q1 = gm->GetBlockData2(-1, 0);
+  BlockData* q2 = gm->GetBlockData2(-2, 0);
+  BlockData* q3 = gm->GetBlockData2(-3, 0);
+  ASSERT_TRUE(q1 && q2 && q3);
+  EXPECT_EQ(q1->mType, BlockType::RedBlock);
+  EXPECT_EQ(q2->mType, BlockType::BlueBlock);
+  EXPECT_EQ(q3->mType, BlockType::YellowBlock);
+  EXPECT_EQ(q1->miNo, 1);
+  EXPECT_EQ(top->miLinkIdx, 45);
+  // Blocks of the other map are never found through this map.
+  EXPECT_EQ(gm->GetBlockData(0, -1), nullptr);
+  EXPECT_EQ(gm->GetBlockData(1, 72)->miNo, 1);
+  EXPECT_NE(gm->GetBlockData(1, 72), gm->GetBlockData(0, 72));
+}
+
+TEST_F(BoardTest, GoalCellsBecomeArtifactExitsFacingTheirChain) {
+  Build({"map Goals\nmoves 10\nmission Artifact 2\nscore 100\ncolours Red Blue Green\nback\n" +
+         Rows({"# # # # Gl # # # #"}) + Grid("# # # # # # # # #").substr(0, 18 * 7) + "# # # # Gl # # # #\n"});
+  CellData* bottom = gm->GetCellData(GameManager::GetIdx(4, 8));
+  CellData* top = gm->GetCellData(4);
+  EXPECT_TRUE(bottom->mGoal_Down);
+  EXPECT_TRUE(bottom->mbArtifactEnd);
+  EXPECT_EQ(bottom->mBType, TileType::Normal);
+  EXPECT_TRUE(top->mGoal_Right);  // a chain top: 4 - (-1) = 5
+  // Two cells falling into one: the lower board index is the previous cell.
+  EXPECT_EQ(gm->SearchCellPrevIdx(0, 13), 4);
+  EXPECT_EQ(GameManager::GetIdx(9, 0), kNoCell);
+  EXPECT_EQ(GameManager::GetIdx(-1, 3), kNoCell);
+  EXPECT_EQ(GameManager::GetIdx(8, 8), 80);
+}
+
 }  // namespace
