@@ -60,7 +60,10 @@ bool Number(const std::string& s, double& out) {
 Vec2 CentreOf(Object* o) {
   Rect r{0, 0, 0, 0};
   if (auto* c = o->GetComponent<BoxCollider>()) r = c->LocalRect();
-  else if (auto* w = o->GetComponent<Widget>()) r = w->LocalRect();
+  else if (auto* w = o->GetComponent<Widget>()) {
+    w->RefreshSize();
+    r = w->LocalRect();
+  }
   Vec2 local{(r.xMin + r.xMax) * 0.5f, (r.yMin + r.yMax) * 0.5f};
   // World transform of the object.
   std::vector<const Object*> chain;

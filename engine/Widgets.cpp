@@ -380,7 +380,10 @@ void Texture::Draw(DrawContext& ctx) {
 Rect BoxCollider::LocalRect() const {
   if (autoSize) {
     if (Object* o = GetObject())
-      if (Widget* w = o->GetComponent<Widget>()) return w->LocalRect();
+      if (Widget* w = o->GetComponent<Widget>()) {
+        w->RefreshSize();
+        return w->LocalRect();
+      }
   }
   return Rect::FromCenter(center, size);
 }

@@ -41,6 +41,9 @@ class Widget : public Component {
   Color TintColor() const { return {color.r, color.g, color.b, color.a * alpha}; }
   // Sets size to the content's natural size (sprite pixels, printed text). Default: nothing.
   virtual void MakePixelPerfect() {}
+  // Brings a size that follows the content up to date without drawing (labels); colliders call
+  // it before hit-testing, so a label is clickable in headless runs too.
+  virtual void RefreshSize() {}
 
   // Drawing: `ctx.transform` is this object's world transform and `ctx.alpha` the panels' alpha.
   virtual void Draw(DrawContext& ctx) = 0;
@@ -110,6 +113,7 @@ class Label : public Widget {
   // The size the text prints at (units), measuring without drawing.
   Vec2 PrintedSize();
   void MakePixelPerfect() override { size = PrintedSize(); }
+  void RefreshSize() override { size = PrintedSize(); }
   void Draw(DrawContext& ctx) override;
 
   struct Cache;  // the printed texture and the properties it was printed with

@@ -120,6 +120,16 @@ TEST_F(InputTest, TapClickDragAndBubblingToHandler) {
   EXPECT_EQ(listenerClicks, 1);
 }
 
+TEST_F(InputTest, LabelColliderIsClickableWithoutDrawing) {
+  Object* o = Object::Create("Link");
+  auto* l = o->AddComponent<Label>();
+  l->fontSize = 40;
+  l->SetText("Terms of service");
+  o->AddComponent<BoxCollider>();
+  EXPECT_EQ(Input::HitTest({0, 0}), o);  // headless: nothing was drawn yet
+  EXPECT_EQ(Input::HitTest({0, 60}), nullptr);
+}
+
 TEST_F(InputTest, HitTestFollowsTransformsAndClipping) {
   Object* parent = Object::Create("Parent");
   parent->localPosition = {100, 0, 0};
