@@ -107,6 +107,7 @@ uint32_t NextCp(std::string_view s, size_t& i) {
 struct Piece {
   std::string text;
   SDL_Color color;
+  bool marked = false;  // coloured by markup
   int w = 0;
 };
 struct Line {
@@ -126,6 +127,8 @@ struct Token {
   Tok kind;
   std::string text;
   SDL_Color color;
+  bool marked = false;
+  bool cjk = false;  // a single CJK character (lines may break after it)
 };
 
 }  // namespace
@@ -152,7 +155,8 @@ TTF_Font* GetFont(bool bold, int px, int outline) {
   return f;
 }
 
-SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* metrics, bool wantSurface) {
+SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* metrics, bool wantSurface,
+                       PrintLayer layer) {
   TTF_Font* font = GetFont(st.bold, st.pixelSize);
   if (metrics) *metrics = {};
   if (!font) return nullptr;
@@ -174,15 +178,10 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
       Tok kind = cp == '\n' ? Tok::Newline : (cp == ' ' || cp == '\t') ? Tok::Space : Tok::Word;
       if (cp == '\r') continue;
       const bool cjk = IsCjk(cp);
-      if (kind == Tok::Word && !cjk && !toks.empty() && toks.back().kind == Tok::Word &&
-          toks.back().color.r == c.r && toks.back().color.g == c.g && toks.back().color.b == c.b &&
-          !toks.back().text.empty()) {
-        // Extend the word unless the previous character was CJK.
-        size_t j = 0;
-        uint32_t lastCp = 0;
-        std::string_view tv = toks.back().text;
-        while (j < tv.size()) lastCp = NextCp(tv, j);
-        if (!IsCjk(lastCp)) {
+      if (kind == Tok::Word && !cjk && !toks.empty() && toks.back().kind == Tok::Word && !toks.back().cjk) {
+        // Characters of one colour make one word.
+        if (toks.back().marked == r.colored && toks.back().color.r == c.r && toks.back().color.g == c.g &&
+            toks.back().color.b == c.b) {
           toks.back().text += ch;
           continue;
         }
@@ -191,23 +190,23 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
         toks.back().text += ch;
         continue;
       }
-      toks.push_back(Token{kind, ch, c});
+      toks.push_back(Token{kind, ch, c, r.colored, cjk});
     }
   }
 
   // Lines.
   const int maxW = (st.maxWidthPx > 0 && st.wrap) ? st.maxWidthPx : 0;
   std::vector<Line> lines(1);
-  auto add = [&](const std::string& s, SDL_Color c) {
+  auto add = [&](const std::string& s, SDL_Color c, bool marked) {
     Line& L = lines.back();
     if (!L.pieces.empty()) {
       Piece& p = L.pieces.back();
-      if (p.color.r == c.r && p.color.g == c.g && p.color.b == c.b) {
+      if (p.marked == marked && p.color.r == c.r && p.color.g == c.g && p.color.b == c.b) {
         p.text += s;
         return;
       }
     }
-    L.pieces.push_back(Piece{s, c, 0});
+    L.pieces.push_back(Piece{s, c, marked, 0});
   };
   int lineW = 0;
   for (size_t t = 0; t < toks.size(); ++t) {
@@ -220,7 +219,7 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
     int w = Measure(font, tk.text);
     if (tk.kind == Tok::Space) {
       if (lineW == 0 && lines.size() > 1 && maxW) continue;  // no leading space on wrapped lines
-      add(tk.text, tk.color);
+      add(tk.text, tk.color, tk.marked);
       lineW += w;
       continue;
     }
@@ -237,7 +236,7 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
         NextCp(tk.text, i);
         std::string next = part + tk.text.substr(s0, i - s0);
         if (!part.empty() && lineW + Measure(font, next) > maxW) {
-          add(part, tk.color);
+          add(part, tk.color, tk.marked);
           lines.emplace_back();
           lineW = 0;
           part = tk.text.substr(s0, i - s0);
@@ -245,11 +244,11 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
           part = next;
         }
       }
-      add(part, tk.color);
+      add(part, tk.color, tk.marked);
       lineW += Measure(font, part);
       continue;
     }
-    add(tk.text, tk.color);
+    add(tk.text, tk.color, tk.marked);
     lineW += w;
   }
   // Trailing spaces do not count toward a line's width.
@@ -276,23 +275,35 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
   const int H = std::max(1, n * skip + (n - 1) * st.lineSpacingPx) + 2 * pad + (st.effect == TextEffect::Shadow ? pad : 0);
   if (metrics) *metrics = {W, H, n};
   if (!wantSurface) return nullptr;
+  // A layer with nothing in it prints nothing.
+  bool anyPlain = false, anyMarked = false;
+  for (const Line& L : lines)
+    for (const Piece& p : L.pieces)
+      if (!p.text.empty()) (p.marked ? anyMarked : anyPlain) = true;
+  if (layer == PrintLayer::Effect && (st.effect == TextEffect::None || !(anyPlain || anyMarked))) return nullptr;
+  if (layer == PrintLayer::Plain && !anyPlain) return nullptr;
+  if (layer == PrintLayer::Marked && !anyMarked) return nullptr;
+  const bool effectPass = layer == PrintLayer::Composite || layer == PrintLayer::Effect;
+  const bool textPass = layer != PrintLayer::Effect;
 
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, W), std::max(1, H), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, 0);
   TTF_Font* outlineFont = st.effect == TextEffect::Outline ? GetFont(st.bold, st.pixelSize, st.effectPx) : nullptr;
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0 && st.effect == TextEffect::None) continue;
+    if (pass == 0 && (st.effect == TextEffect::None || !effectPass)) continue;
+    if (pass == 1 && !textPass) continue;
     for (int li = 0; li < n; ++li) {
       const Line& L = lines[li];
       int x = pad + (st.align == TextAlign::Left ? 0 : st.align == TextAlign::Right ? boxW - L.w : (boxW - L.w) / 2);
       const int y = pad + li * lineH;
       for (const Piece& p : L.pieces) {
-        if (!p.text.empty()) {
+        const bool skip = pass == 1 && ((layer == PrintLayer::Plain && p.marked) || (layer == PrintLayer::Marked && !p.marked));
+        if (!p.text.empty() && !skip) {
           SDL_Surface* g = nullptr;
           int gx = x, gy = y;
           if (pass == 0) {
-            SDL_Color ec = st.effectColor;
+            SDL_Color ec = layer == PrintLayer::Effect ? SDL_Color{255, 255, 255, 255} : st.effectColor;
             if (outlineFont) {
               g = TTF_RenderUTF8_Blended(outlineFont, p.text.c_str(), SDL_Color{ec.r, ec.g, ec.b, 255});
               gx -= st.effectPx;
@@ -304,8 +315,10 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
             }
             if (g) BlendOver(out, g, gx, gy, SDL_Color{255, 255, 255, ec.a});
           } else {
-            g = TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{p.color.r, p.color.g, p.color.b, 255});
-            if (g) BlendOver(out, g, gx, gy, SDL_Color{255, 255, 255, p.color.a});
+            SDL_Color pc = p.color;
+            if (layer == PrintLayer::Plain) pc = {255, 255, 255, 255};
+            g = TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{pc.r, pc.g, pc.b, 255});
+            if (g) BlendOver(out, g, gx, gy, SDL_Color{255, 255, 255, pc.a});
           }
           if (g) SDL_FreeSurface(g);
         }

@@ -12,10 +12,6 @@
 namespace eng {
 
 namespace {
-SDL_Color ToSdl8(Color c) {
-  auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
 Panel* PanelOn(const Object* o) {
   Panel* p = o->GetComponent<Panel>();
   return (p && p->Enabled()) ? p : nullptr;
@@ -114,13 +110,15 @@ bool Panel::WorldClip(Rect& out) const {
 // ----- Label --------------------------------------------------------------------------------
 
 struct Label::Cache {
-  // What the texture was printed with.
+  // What the textures were printed with.
   std::string text;
   detail::TextStyle style;
   float pixelScale = 0;
-  OwnedTexture tex;
+  // The effect (white, tinted by the effect colour), the plain text (white, tinted by the label
+  // colour) and the markup-coloured runs (their own colours): colour changes never re-print.
+  OwnedTexture effect, plain, marked;
   Vec2 unitSize;
-  bool measured = false;
+  bool measured = false, printed = false;
 };
 
 Label::Label() : cache_(std::make_unique<Cache>()) { size = {0, 0}; }
@@ -130,10 +128,9 @@ void Label::SetText(std::string t) { text_ = std::move(t); }
 
 namespace {
 bool SameStyle(const detail::TextStyle& a, const detail::TextStyle& b) {
-  auto eq = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
   return a.pixelSize == b.pixelSize && a.bold == b.bold && a.align == b.align && a.maxWidthPx == b.maxWidthPx &&
          a.wrap == b.wrap && a.lineSpacingPx == b.lineSpacingPx && a.markup == b.markup && a.effect == b.effect &&
-         eq(a.effectColor, b.effectColor) && a.effectPx == b.effectPx;
+         a.effectPx == b.effectPx;
 }
 
 detail::TextStyle StyleOf(const Label& l, float scale) {
@@ -146,7 +143,6 @@ detail::TextStyle StyleOf(const Label& l, float scale) {
   s.lineSpacingPx = static_cast<int>(std::lround(l.lineSpacing * scale));
   s.markup = l.markup;
   s.effect = l.effect;
-  s.effectColor = ToSdl8(l.effectColor);
   s.effectPx = std::max(1, static_cast<int>(std::lround(l.effectDistance * scale)));
   return s;
 }
@@ -164,7 +160,10 @@ Vec2 Label::PrintedSize() {
   if (!(c.measured && c.text == text_ && SameStyle(c.style, st) && c.pixelScale == scale)) {
     detail::TextMetrics m;
     detail::PrintText(text_, st, &m, false);
-    c.tex.Reset();
+    c.effect.Reset();
+    c.plain.Reset();
+    c.marked.Reset();
+    c.printed = false;
     c.text = text_;
     c.style = st;
     c.pixelScale = scale;
@@ -175,25 +174,29 @@ Vec2 Label::PrintedSize() {
 }
 
 void Label::Draw(DrawContext& ctx) {
-  const float scale = CanvasScale();
-  detail::TextStyle st = StyleOf(*this, scale);
+  size = PrintedSize();
   Cache& c = *cache_;
-  const bool same = c.measured && c.text == text_ && SameStyle(c.style, st) && c.pixelScale == scale;
-  if (!same || !c.tex.Valid()) {
-    detail::TextMetrics m;
-    SDL_Surface* s = text_.empty() ? nullptr : detail::PrintText(text_, st, &m);
-    c.tex.From(s);
-    if (s) SDL_FreeSurface(s);
-    if (text_.empty()) detail::PrintText(text_, st, &m, false);
-    c.text = text_;
-    c.style = st;
-    c.pixelScale = scale;
-    c.unitSize = {m.w / scale, m.h / scale};
-    c.measured = true;
+  const bool lost = (c.effect.t.tex && !c.effect.Valid()) || (c.plain.t.tex && !c.plain.Valid()) ||
+                    (c.marked.t.tex && !c.marked.Valid());
+  if (!c.printed || lost) {
+    c.printed = true;
+    auto print = [&](OwnedTexture& t, detail::PrintLayer layer) {
+      SDL_Surface* s = text_.empty() ? nullptr : detail::PrintText(text_, c.style, nullptr, true, layer);
+      if (s) t.From(s);
+      else t.Reset();
+      if (s) SDL_FreeSurface(s);
+    };
+    print(c.effect, detail::PrintLayer::Effect);
+    print(c.plain, detail::PrintLayer::Plain);
+    print(c.marked, detail::PrintLayer::Marked);
   }
-  size = c.unitSize;
-  if (!c.tex.Valid()) return;
-  ctx.Quad(c.tex.t, LocalRect(), Rect{0, 0, 1, 1}, TintColor());
+  const Rect r = LocalRect();
+  const Rect uv{0, 0, 1, 1};
+  const float a = color.a * alpha;
+  if (c.effect.Valid())
+    ctx.Quad(c.effect.t, r, uv, Color{effectColor.r, effectColor.g, effectColor.b, effectColor.a * a});
+  if (c.plain.Valid()) ctx.Quad(c.plain.t, r, uv, Color{color.r, color.g, color.b, a});
+  if (c.marked.Valid()) ctx.Quad(c.marked.t, r, uv, Color{1, 1, 1, a});
 }
 
 // ----- Sprite -------------------------------------------------------------------------------

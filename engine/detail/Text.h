@@ -35,9 +35,15 @@ struct TextMetrics {
   int lines = 0;
 };
 
+// What PrintText prints: everything composited in its colours, or one layer in white or its own
+// colours for tinting at draw time (the effect, the plain text, the markup-coloured runs).
+enum class PrintLayer { Composite, Effect, Plain, Marked };
+
 // Lays out and measures (surface == false) or prints (true) a text. The printed surface is
-// ARGB8888, non-premultiplied; the caller frees it.
-SDL_Surface* PrintText(std::string_view text, const TextStyle& style, TextMetrics* metrics, bool surface = true);
+// ARGB8888, non-premultiplied; the caller frees it. Every layer of one text has the same size;
+// a layer with nothing in it gives null.
+SDL_Surface* PrintText(std::string_view text, const TextStyle& style, TextMetrics* metrics, bool surface = true,
+                       PrintLayer layer = PrintLayer::Composite);
 
 // dst = src over dst (non-premultiplied alpha), src placed at (x, y); src colours are multiplied
 // by mod.

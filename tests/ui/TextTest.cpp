@@ -68,7 +68,10 @@ TEST_F(LabelTest, DrawsMarkupColours) {
   Object* o = Object::Create("L");
   auto* l = o->AddComponent<Label>();
   l->fontSize = 80;
-  l->SetText("[ff0000]\xe2\x96\x88\xe2\x96\x88[-][0000ff]\xe2\x96\x88\xe2\x96\x88[-]");  // full blocks
+  // Full blocks: a red run from the markup, then plain text in the label's own colour. Markup
+  // colours are not tinted by the label colour.
+  l->color = Color::FromRGB(0x0000ff);
+  l->SetText("[ff0000]\xe2\x96\x88\xe2\x96\x88[-]\xe2\x96\x88\xe2\x96\x88");
   std::string file = ::testing::TempDir() + "gh_label.png";
   ASSERT_TRUE(ui->SaveScreenshotNow(file));
   // Read back the off-screen target: red left of centre, blue right of it.
