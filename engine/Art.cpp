@@ -112,6 +112,18 @@ void Pack() {
     x += w;
     shelfH = std::max(shelfH, h);
   }
+  // The last shared page keeps only the rows in use.
+  if (page && shelfY + shelfH < page->h) {
+    const int usedH = std::max(1, shelfY + shelfH);
+    SDL_Surface* trimmed = SDL_CreateRGBSurfaceWithFormat(0, page->w, usedH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (trimmed) {
+      SDL_Rect rows{0, 0, page->w, usedH};
+      SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(page, &rows, trimmed, nullptr);
+      SDL_FreeSurface(page);
+      s.pages.back() = trimmed;
+    }
+  }
   s.textures.assign(s.pages.size(), PageTex{});
 }
 

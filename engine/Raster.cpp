@@ -617,6 +617,7 @@ SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
     }
   }
   SDL_UnlockSurface(out);
+  detail::BleedEdges(out);
   return out;
 }
 

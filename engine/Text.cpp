@@ -326,6 +326,7 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
       }
     }
   }
+  BleedEdges(out);
   return out;
 }
 
@@ -368,6 +369,37 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y, SDL_Color mod) 
 }
 
 void BumpTextureGeneration() { ++gGeneration; }
+
+void BleedEdges(SDL_Surface* s, int passes) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  SDL_LockSurface(s);
+  const int w = s->w, h = s->h;
+  std::vector<Uint32> src(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch), w, &src[y * w]);
+  std::vector<Uint32> out = src;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (src[y * w + x] >> 24) continue;
+        unsigned r = 0, g = 0, b = 0, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+            const Uint32 c = src[yy * w + xx];
+            // Visible neighbours, or neighbours given a colour in an earlier pass.
+            if ((c >> 24) == 0 && (c & 0xffffff) == 0) continue;
+            r += (c >> 16) & 255, g += (c >> 8) & 255, b += c & 255, ++n;
+          }
+        if (n) out[y * w + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+      }
+    src = out;
+  }
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&out[y * w], w, reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+  SDL_UnlockSurface(s);
+}
 
 }  // namespace detail
 }  // namespace eng

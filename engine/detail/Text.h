@@ -49,6 +49,10 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& style, TextMetric
 // by mod.
 void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y, SDL_Color mod = {255, 255, 255, 255});
 
+// Gives fully transparent pixels next to visible ones the colour of their visible neighbours, so
+// filtered (scaled) drawing blends edges toward the picture's own colour instead of black.
+void BleedEdges(SDL_Surface* s, int passes = 2);
+
 // Incremented whenever the texture caches are dropped (textures of older generations are gone).
 unsigned TextureGeneration();
 void BumpTextureGeneration();
