@@ -9,12 +9,41 @@
 #include "engine/Log.h"
 #include "engine/MotionLayouts.h"
 #include "engine/Tweener.h"
+#include "engine/UIEvents.h"
 #include "engine/Widgets.h"
 #include "tutorial/TutorialPopupUI.h"
 
 namespace {
 
 using json = nlohmann::json;
+
+// A button's look while it is held down: its pressed sprite, pushed in a little.
+class ButtonPress : public eng::Component {
+ public:
+  std::string pressedSprite;
+  void Awake() override {
+    if (auto* s = GetObject()->GetComponent<eng::Sprite>()) normalSprite_ = s->spriteName();
+  }
+  void Update() override {
+    const bool down = eng::Input::PressedObject() == GetObject();
+    if (down == shown_) return;
+    shown_ = down;
+    if (auto* s = GetObject()->GetComponent<eng::Sprite>()) {
+      if (!pressedSprite.empty()) s->SetSpriteName(down ? pressedSprite : normalSprite_);
+    }
+    if (eng::Object* label = GetObject()->Find("Label")) label->localPosition.y += down ? -4.f : 4.f;
+  }
+  void OnDisable() override {
+    if (!shown_) return;
+    shown_ = false;
+    if (auto* s = GetObject()->GetComponent<eng::Sprite>(); s && !pressedSprite.empty()) s->SetSpriteName(normalSprite_);
+    if (eng::Object* label = GetObject()->Find("Label")) label->localPosition.y += 4.f;
+  }
+
+ private:
+  std::string normalSprite_;
+  bool shown_ = false;
+};
 
 // Resolves a path property to an object once the template is built.
 void BindObject(eng::Object& obj, const json& props, const char* key, eng::LayoutContext& ctx,
@@ -111,6 +140,11 @@ void EnsurePopupLayoutTypes() {
     BindLabel(obj, j, "sPlayOn", ctx, p.sPlayOn);
   });
 
+  eng::Layouts::RegisterComponent("ButtonPress", [](eng::Object& obj, const json& j, eng::LayoutContext&) {
+    auto* b = obj.AddComponent<ButtonPress>();
+    eng::Layouts::Read(j, "pressedSprite", b->pressedSprite);
+    return static_cast<eng::Component*>(b);
+  });
   eng::Layouts::RegisterComponent("HideEffect", [](eng::Object& obj, const json& j, eng::LayoutContext&) {
     auto* h = obj.AddComponent<HideEffect>();
     eng::Layouts::Read(j, "hideTime", h->mf_HideTime);

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the layout component types of the popup framework and the effect pools
 // ("MsgPopupUI", "ExitPopupUI", "QuitPopupUI", "TutorialPopupUI", "UIContainer", "HideEffect",
-// "DestroyEffect", "EffectPoolList") and the engine's motion types. Runs once; later calls do
+// "DestroyEffect", "EffectPoolList", "ButtonPress" with its "pressedSprite") and the engine's motion types. Runs once; later calls do
 // nothing.
 //
 // Container properties: "mTween" (path of the object whose tweeners are the open play),

@@ -317,6 +317,29 @@ QuitPopupUI* PopupPart::ShowQuitPopup(Callback QuitCallback) {
   });
 }
 
+namespace {
+// The quit results belong to stage play; until it provides them the quit popup simply closes.
+template <class G>
+PopupPart::Callback StoryQuitResult(G& g) {
+  if constexpr (requires { g.CB_MsgResult(); }) return [&g] { g.CB_MsgResult(); };
+  else return {};
+}
+template <class G>
+PopupPart::Callback ExtraQuitResult(G& g) {
+  if constexpr (requires { g.CB_MsgResultExtra(); }) return [&g] { g.CB_MsgResultExtra(); };
+  else return {};
+}
+}  // namespace
+
+void PopupPart::CB_QuitPopup() {
+  GameManager& gm = Self(this);
+  switch (gm.nowGameType) {
+    case StageValues::GameType::Normal: ShowQuitPopup(StoryQuitResult(gm)); break;
+    case StageValues::GameType::Type1: ShowQuitPopup(ExtraQuitResult(gm)); break;
+    default: break;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tutorial entry
 

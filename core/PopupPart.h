@@ -126,6 +126,9 @@ class PopupPart {
                              Callback CancelCallback = {}, bool isAd = true);
   ExitPopupUI* ShowExitPopup(Callback OKCallback = {}, Callback CancelCallback = {});
   QuitPopupUI* ShowQuitPopup(Callback QuitCallback);
+  // Opens the stage quit popup with the quit result of the current game type (story or extra
+  // stage); any other type opens nothing.
+  void CB_QuitPopup();
 
   // Makes a popup from its layout template: takes its component T, calls `show` on it and
   // pushes its object in the given order. Gives null (and logs) when the template or the

@@ -171,3 +171,35 @@ TEST_F(MsgPopupTest, MissingTemplateGivesNoPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+using SharedLabelTest = PopupFixture;
+
+TEST_F(SharedLabelTest, CoinCountUpEndsOnTheExactCount) {
+  eng::Object* o = eng::Object::Create("CoinPanel");
+  auto* label = o->CreateChild("Coin")->AddComponent<eng::Label>();
+  auto* c = o->AddComponent<UIContainer>();
+  c->UICoinLabelText = label;
+  gm->SetiCoin(500);
+  gm->SetiCoinDiff(500);
+  c->UpdateCoin();
+  EXPECT_EQ(label->text(), "500");
+  EXPECT_EQ(Count("Effect_GoldIncrease"), 0) << "nothing to count";
+
+  gm->SetiCoin(800);
+  c->UpdateCoin();
+  EXPECT_EQ(gm->GetiCoinDiff(), 800) << "the shown value is stored at once";
+  const int first = std::stoi(label->text());
+  EXPECT_GE(first, 500);
+  EXPECT_LT(first, 800);
+  engine.SetTimeScale(0);
+  Frames(30);
+  EXPECT_EQ(Count("Effect_GoldIncrease"), 1) << "game time: stands still while paused";
+  engine.SetTimeScale(1);
+  Frames(120);
+  EXPECT_EQ(Count("Effect_GoldIncrease"), 61);
+  EXPECT_EQ(label->text(), "800");
+}
+
+}  // namespace
