@@ -375,6 +375,10 @@ void Texture::Draw(DrawContext& ctx) {
     return;
   }
   const GpuTexture& t = LoadTexture(path_);
+  if (!t.tex) {
+    DrawPlaceholder(ctx, LocalRect(), path_, TintColor().a);
+    return;
+  }
   ctx.Quad(t, LocalRect(), tuv, TintColor());
 }
 

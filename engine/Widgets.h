@@ -158,7 +158,8 @@ class Sprite : public Widget {
 // ----- Texture ----------------------------------------------------------------------------
 
 // A picture by resource path (a PNG under the assets folder). With no path it is a solid
-// rectangle of its colour (fades, dimmers).
+// rectangle of its colour (fades, dimmers). A path with no picture draws the sprite placeholder
+// and logs "Missing texture: <path>" once.
 class Texture : public Widget {
  public:
   void SetPath(std::string path) { path_ = std::move(path); }

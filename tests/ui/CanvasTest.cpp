@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "engine/Canvas.h"
+#include "engine/Resources.h"
 #include "engine/Widgets.h"
 
 using namespace eng;
@@ -99,6 +100,39 @@ TEST_F(ScreenshotTest, PanelsOrderAlphaAndClip) {
   EXPECT_NEAR(static_cast<int>((mid >> 16) & 255), 128, 3);  // half blue over red
   EXPECT_NEAR(static_cast<int>(mid & 255), 128, 3);
   EXPECT_EQ(read({40, 40}), 0xff0000u);  // outside the clip: red only
+}
+
+TEST_F(ScreenshotTest, TextureByResourcePath) {
+  const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "gh_tex_assets";
+  std::filesystem::create_directories(root / "Textures");
+  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(png, nullptr, 0xffffa000u);
+  ASSERT_EQ(IMG_SavePNG(png, (root / "Textures/Loading_0.png").string().c_str()), 0);
+  SDL_FreeSurface(png);
+  Resources::SetRoot(root);
+
+  auto* t = Object::Create("Pic")->AddComponent<Texture>();
+  t->SetPath("Textures/Loading_0");
+  ui->DrawNow();  // a renderer exists from the first drawn frame on
+  t->MakePixelPerfect();
+  EXPECT_EQ(t->size, Vec2(40, 20));
+  auto* missing = Object::Create("Gone")->AddComponent<Texture>();
+  missing->GetObject()->localPosition = {0, 300, 0};
+  missing->SetPath("Textures/Nowhere");
+  ui->DrawNow();
+  ui->DrawNow();
+  EXPECT_EQ(LogCount("Missing texture: Textures/Nowhere"), 1);
+
+  auto read = [&](Vec2 at) {
+    Vec2 p = ui->UIToScreen(at);
+    SDL_Rect px{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
+    Uint32 v = 0;
+    SDL_RenderReadPixels(ui->GetRenderer().Sdl(), &px, SDL_PIXELFORMAT_ARGB8888, &v, 4);
+    return v & 0xffffff;
+  };
+  EXPECT_EQ(read({0, 0}), 0xffa000u);
+  EXPECT_EQ(read({-48, 300}), 0xff00ffu);  // the placeholder's dashed edge
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
