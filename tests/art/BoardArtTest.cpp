@@ -39,6 +39,7 @@ constexpr ArtFile kFiles[] = {
     {"board_pieces", "Blockers and mission pieces"},
     {"board_tiles", "Back and front tiles"},
     {"board_edges", "Board edges, arrows and marks"},
+    {"board_fx", "Block animation frames"},
 };
 
 std::string ReadText(const fs::path& p) {
@@ -305,18 +306,19 @@ TEST_F(BoardArt, ContactSheet) {
         } else {
           const bool U = solid(x, yy - 1), D = solid(x, yy + 1), L = solid(x - 1, yy), R = solid(x + 1, yy);
           const int l = cx - 37, r = cx + 38, top = cy - 37, bot = cy + 38;
-          auto edge = [&](bool side, int sy, bool diagL, bool diagR) {
+          if (!U) put("Board_OutLine_H", cx, top, 79, 6);
+          if (!D) put("Board_OutLine_H", cx, bot, 79, 6);
+          if (!L) put("Board_OutLine_V", l, cy, 6, 79);
+          if (!R) put("Board_OutLine_V", r, cy, 6, 79);
+          auto corners = [&](bool side, int sy, bool diagL, bool diagR) {
             if (side) return;
-            put("Board_OutLine_H", cx, sy, 79, 6);
             if (!R && !diagR) put("Board_OutLine_Corner", r, sy, 10, 10);
             if (!L && !diagL) put("Board_OutLine_Corner", l, sy, 10, 10);
             if (diagR) put("Board_OutLine_Corner", r, sy, 6, 6);
             if (diagL) put("Board_OutLine_Corner", l, sy, 6, 6);
           };
-          edge(U, top, solid(x - 1, yy - 1), solid(x + 1, yy - 1));
-          edge(D, bot, solid(x - 1, yy + 1), solid(x + 1, yy + 1));
-          if (!L) put("Board_OutLine_V", l, cy, 6, 79);
-          if (!R) put("Board_OutLine_V", r, cy, 6, 79);
+          corners(U, top, solid(x - 1, yy - 1), solid(x + 1, yy - 1));
+          corners(D, bot, solid(x - 1, yy + 1), solid(x + 1, yy + 1));
         }
       }
 
