@@ -127,7 +127,7 @@ TEST_F(BoardArt, EveryRecipeDrawsWithoutComplaint) {
 // The names the board code builds from block kinds, tile kinds and the cell template.
 TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
   std::vector<std::string> want = {
-      "ColorBomb", "Black", "Compass", "Daruma_01", "Daruma_02", "DisBlock", "DisBlock_Lv2",
+      "ColorBomb", "Black", "Vertical", "Horizontal", "Frame", "Compass", "Daruma_01", "Daruma_02", "DisBlock", "DisBlock_Lv2",
       "DisBlock_Lv3", "DisBlock_Lv4", "Marble_On", "Marble_Off", "Letter_Lock", "Letter_Unlock",
       "BarrelLv1", "MoveBox", "ink_bottle_01", "ColorLessBlock", "TreasureKey_Bronze",
       "TreasureKey_Silver", "TreasureKey_Gold", "stone_00",
