@@ -3,6 +3,7 @@
 // A failure names the file and the row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -77,7 +78,8 @@ TEST(ContentCheck, ChaptersAndExtraTypesHaveTheirNames) {
   std::vector<tablegen::Problem> missing;
   auto need = [&](const char* src, const char* field, const std::string& prefix, const std::string& suffix) {
     int pos = 0;
-    for (auto& row : LoadJson(kTables / src)["TableDialogArray"]) {
+    const nlohmann::ordered_json table = LoadJson(kTables / src);
+    for (auto& row : table["TableDialogArray"]) {
       ++pos;
       const std::string id = prefix + std::to_string(row.value(field, 0)) + suffix;
       if (row.value("ReadOnly", "") == "read" && !ids.count(id))
@@ -87,6 +89,60 @@ TEST(ContentCheck, ChaptersAndExtraTypesHaveTheirNames) {
   need("ChapterTable/GameTable_ChapterTable.json", "ChapterNum", "ChapterName_", "");
   need("ExtraStageTable/GameTable_ExtraStageData.json", "Type", "ExtraType", "_Title");
   EXPECT_TRUE(missing.empty()) << Report(missing);
+}
+
+// Rules the game relies on when it picks rows: seven live daily missions (one per weekday from
+// Monday), general stage-talk rows to draw a result line from, and talk cases numbered from 0
+// upward without gaps within each list.
+TEST(ContentCheck, TalkAndDailyMissionRules) {
+  std::vector<tablegen::Problem> problems;
+  {
+    const char* src = "DailyMissionTable/GameTable_Daily.json";
+    int live = 0;
+    const nlohmann::ordered_json table = LoadJson(kTables / src);
+    for (auto& row : table["TableDialogArray"]) live += row.value("OnlyRead", 0) == 999;
+    if (live != 7) problems.push_back({src, 0, std::to_string(live) + " live rows (OnlyRead 999); one per weekday needs 7"});
+  }
+  {
+    const char* src = "TalkSystemTable/GameTable_InGameMent.json";
+    bool general = false;
+    const nlohmann::ordered_json table = LoadJson(kTables / src);
+    for (auto& row : table["TableDialogArray"]) general = general || row.value("StageNum", -1) == 0;
+    if (!general) problems.push_back({src, 0, "no general rows (StageNum 0) for the result line"});
+  }
+  // Lists: rows with StageNum 0, grouped by the first situation flag set (and the speaker).
+  auto cases = [&](const char* src, std::vector<std::string> flags, const char* speaker) {
+    auto rows = LoadJson(kTables / src)["TableDialogArray"];
+    std::vector<nlohmann::ordered_json> sorted(rows.begin(), rows.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](auto& a, auto& b) { return a.value("Index", 0) < b.value("Index", 0); });
+    std::map<std::string, int> last;  // list -> last case number
+    for (auto& row : sorted) {
+      if (row.value("StageNum", 0) != 0) continue;
+      std::string list;
+      for (auto& f : flags)
+        if (row.value(f, 0) == 1) {
+          list = f;
+          break;
+        }
+      if (list.empty()) continue;
+      if (speaker) list += " of speaker " + std::to_string(row.value(speaker, 0));
+      const int c = row.value("CaseNum", -1);
+      auto it = last.find(list);
+      const int prev = it == last.end() ? -1 : it->second;
+      if (c != prev && c != prev + 1)
+        problems.push_back({src, 0, "Index " + std::to_string(row.value("Index", 0)) + ": CaseNum " + std::to_string(c) +
+                                        " in list " + list + " must follow " + std::to_string(prev) +
+                                        " (cases run 0, 1, 2, ...)"});
+      last[list] = c;
+    }
+    if (last.empty()) problems.push_back({src, 0, "no talk lists"});
+  };
+  cases("TalkSystemTable/GameTable_GameDefaultMent.json",
+        {"StartMent", "ComboMent", "FiveMoveMent", "WaitCheerMent", "WaitHelpMent"}, "PlayerNum");
+  cases("TalkSystemTable/GameTable_LobbyDefaultMent.json",
+        {"LoginMent", "StageClearMent", "StageFailMent", "ChapterClear"}, nullptr);
+  EXPECT_TRUE(problems.empty()) << Report(problems);
 }
 
 TEST(ContentCheck, SoundTablesCoverExactlyTheClipKeys) {
