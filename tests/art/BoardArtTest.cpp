@@ -124,11 +124,28 @@ TEST_F(BoardArt, EveryRecipeDrawsWithoutComplaint) {
   }
 }
 
+// A name that another art file also defines loses one of its two pictures without a word at
+// run time (the later file wins). board.json holds the board's first stand-in pictures, which
+// these files replace, and is left out.
+TEST_F(BoardArt, NoNameIsTakenByAnotherArtFile) {
+  std::set<std::string> mine;
+  for (const Loaded& l : files) mine.insert(l.names.begin(), l.names.end());
+  std::set<std::string> ours;
+  for (const ArtFile& f : kFiles) ours.insert(std::string(f.file) + ".json");
+  for (auto& e : fs::directory_iterator(fs::path(GH_SOURCE_DIR) / "content/art")) {
+    const std::string file = e.path().filename().string();
+    if (e.path().extension() != ".json" || ours.count(file) || file == "board.json") continue;
+    json doc = json::parse(ReadText(e.path()), nullptr, false, true);
+    if (doc.is_discarded() || !doc.contains("sprites")) continue;
+    for (auto& [name, r] : doc["sprites"].items()) EXPECT_FALSE(mine.count(name)) << name << " is also in " << file;
+  }
+}
+
 // The names the board code builds from block kinds, tile kinds and the cell template.
 TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
   std::vector<std::string> want = {
-      "ColorBomb", "Black", "Vertical", "Horizontal", "Frame", "Compass", "Daruma_01", "Daruma_02", "DisBlock", "DisBlock_Lv2",
-      "DisBlock_Lv3", "DisBlock_Lv4", "Marble_On", "Marble_Off", "Letter_Lock", "Letter_Unlock",
+      "ColorBomb", "Black", "Vertical", "Horizontal", "Frame", "Compass", "Daruma_01", "Daruma_02",
+      "DisBlock", "DisBlock_Lv2", "DisBlock_Lv3", "DisBlock_Lv4", "Marble_On", "Marble_Off", "Letter_Lock", "Letter_Unlock",
       "BarrelLv1", "MoveBox", "ink_bottle_01", "ColorLessBlock", "TreasureKey_Bronze",
       "TreasureKey_Silver", "TreasureKey_Gold", "stone_00",
       "TileDark", "TileLight", "TileDefault", "JewelTile", "BSlateLv1", "BSlateLv2", "BSlateLv3",
@@ -253,7 +270,7 @@ TEST_F(BoardArt, ContactSheet) {
         Put(sheet, p, cx, cy, static_cast<int>(p->w * k), static_cast<int>(p->h * k));
         SDL_FreeSurface(p);
       }
-      SDL_Surface* n = Label(l.names[i], 11, "#e8f4ff");
+      SDL_Surface* n = Label(l.names[i], l.names[i].size() > 15 ? 9 : 11, "#e8f4ff");
       const int nw = std::min(n->w, kCol - 4);
       Put(sheet, n, cx, y + kBox + 14, nw, nw == n->w ? n->h : n->h * nw / n->w);
       SDL_FreeSurface(n);
@@ -333,6 +350,20 @@ TEST_F(BoardArt, ContactSheet) {
   // on the board's checker, beside the sheet (for close work on a few pictures).
   const char* zoom = std::getenv("GH_ART_ZOOM");
   if (!zoom || !*zoom) return;
+  fs::path zp = out;
+  zp.replace_filename(out.stem().string() + "-zoom.png");
+  if (std::string(zoom) == "board") {
+    // The board alone, half as large again.
+    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, (kBoardPx + 40) * 3 / 2, (kBoardPx + 40) * 3 / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* again = IMG_Load(out.string().c_str());
+    ASSERT_NE(again, nullptr);
+    SDL_Rect src{ox - 20, oy - 20, kBoardPx + 40, kBoardPx + 40};
+    SDL_BlitScaled(again, &src, b, nullptr);
+    EXPECT_EQ(IMG_SavePNG(b, zp.string().c_str()), 0);
+    SDL_FreeSurface(again);
+    SDL_FreeSurface(b);
+    return;
+  }
   std::vector<std::string> parts, picked;
   std::stringstream zs(zoom);
   for (std::string part; std::getline(zs, part, ',');) parts.push_back(part);
@@ -353,8 +384,6 @@ TEST_F(BoardArt, ContactSheet) {
     if (p) Put(z, p, cx, cy, p->w * kZ, p->h * kZ);
     SDL_FreeSurface(p);
   }
-  fs::path zp = out;
-  zp.replace_filename(out.stem().string() + "-zoom.png");
   EXPECT_EQ(IMG_SavePNG(z, zp.string().c_str()), 0);
   SDL_FreeSurface(z);
 }
