@@ -81,6 +81,8 @@ namespace {
 constexpr std::string_view kDefaultBombBlast = "Prefabs/Effect/BombBlast";
 constexpr std::string_view kDefaultBombBombBlast = "Prefabs/Effect/BombBombBlast";
 
+constexpr int kEffectSortingOrder = 5;
+
 // The blast and skill scales are given in board-world units; our effects live in UI units.
 constexpr float kWorldToUi = 0.0015625f;
 
@@ -130,6 +132,12 @@ eng::Object* EffectManager::PoolParent(const char* childName) {
   }
   eng::Object* parent = list->Find(childName);
   if (!parent) parent = list->CreateChild(childName);
+  // Effects draw above the board and the HUD, below the popups.
+  if (!parent->GetComponent<eng::Panel>()) {
+    auto* panel = parent->AddComponent<eng::Panel>();
+    panel->sortingOrder = kEffectSortingOrder;
+    panel->depth = kEffectSortingOrder;
+  }
   return parent;
 }
 

@@ -265,8 +265,9 @@ void PopupPart::ActivateFadeOut(float time) {
   }
   if (!screenFadeSized_) {
     screenFadeSized_ = true;
-    w->SetSize(static_cast<float>(std::max(eng::Screen::width(), 720)),
-               static_cast<float>(std::max(eng::Screen::height(), 1280)));
+    // At least the whole screen; a bigger template size stays.
+    w->SetSize(std::max(w->size.x, static_cast<float>(eng::Screen::width())),
+               std::max(w->size.y, static_cast<float>(eng::Screen::height())));
   }
   eng::Weak<eng::Widget> weak(w);
   screenFadeTween_ = eng::Tweens::Alpha(w, 0.f, time)
