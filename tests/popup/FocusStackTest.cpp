@@ -184,3 +184,27 @@ TEST_F(FocusStackTest, ScreenFadeRunsInRealTimeAndGuardsTheBackKey) {
 }
 
 }  // namespace
+
+#include "tutorial/TutorialPopupUI.h"
+
+namespace {
+
+TEST_F(FocusStackTest, TutorialOpensInPlaceOnTopWithTheDimmer) {
+  eng::Object* root = eng::Object::FindGlobal("UI Root");
+  ASSERT_NE(root, nullptr);
+  eng::Object* t = root->CreateChild("TutorialPopup");
+  t->AddComponent<eng::Panel>();
+  t->AddComponent<TutorialPopupUI>();
+  gm->Init_Tutorial();
+  EXPECT_FALSE(t->ActiveSelf());
+  gm->StartTutorial();
+  EXPECT_TRUE(gm->isTutorialProgress);
+  EXPECT_TRUE(t->ActiveSelf());
+  EXPECT_EQ(t->Parent(), root) << "not moved under the popup root";
+  EXPECT_EQ(gm->PeekUIFocus(), t);
+  EXPECT_TRUE(gm->IsPopupFadeOn());
+  EXPECT_FALSE(gm->CheckTutorial());
+  EXPECT_FALSE(gm->CheckTutorialLook(1));
+}
+
+}  // namespace
