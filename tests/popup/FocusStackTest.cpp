@@ -208,3 +208,53 @@ TEST_F(FocusStackTest, TutorialOpensInPlaceOnTopWithTheDimmer) {
 }
 
 }  // namespace
+
+#include "engine/Animation.h"
+
+namespace {
+
+// A popup whose layout has an animator: it closes with the "Close" state and goes 0.2 s of real
+// time later.
+ProbeUI* AddAnimator(ProbeUI* p) {
+  auto* a = p->GetObject()->AddComponent<eng::Animator>();
+  eng::AnimState open{"Open", 0.2f, false, "", {}};
+  eng::AnimState close{"Close", 0.2f, false, "", {}};
+  a->AddState(open);
+  a->AddState(close);
+  return p;
+}
+
+TEST_F(FocusStackTest, AnimatorPopupsCloseAtOnceAndGoAfterAFifthOfASecond) {
+  ProbeUI* p = AddAnimator(MakeProbe("Animated", 0, 0));
+  eng::Weak<eng::Object> o(p->GetObject());
+  Frames(2);
+  int closed = 0;
+  p->Close([&] {
+    ++closed;
+    gm->HidePopup(p->GetObject());
+  });
+  EXPECT_EQ(closed, 1) << "the callback runs inside Close";
+  EXPECT_EQ(p->GetObject()->GetComponent<eng::Animator>()->CurrentState(), "Close");
+  EXPECT_FALSE(UIContainer::mbEnableBackKey);
+  EXPECT_EQ(gm->PeekUIFocus(), mainScreen) << "off the stack at once";
+  p->Close([&] { ++closed; });
+  EXPECT_EQ(closed, 1);
+  engine.SetTimeScale(0);  // real time
+  Frames(11);
+  EXPECT_TRUE(o);
+  Frames(2);
+  EXPECT_FALSE(o);
+  EXPECT_TRUE(UIContainer::mbEnableBackKey);
+  engine.SetTimeScale(1);
+
+  eng::Weak<eng::Object> a(AddAnimator(MakeProbe("A", 0, 0))->GetObject());
+  eng::Weak<eng::Object> b(AddAnimator(MakeProbe("B", 0, 0))->GetObject());
+  gm->HideAllPopup();
+  EXPECT_EQ(gm->PeekUIFocus(), mainScreen);
+  EXPECT_TRUE(a && b);
+  RunSeconds(0.25);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+}
+
+}  // namespace
