@@ -152,7 +152,9 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
       "FSlateLv1", "FSlateLv2", "PrisonLv1", "PrisonLv2", "Prison_Lv1", "Prison_Lv2", "IceLv1",
       "IceLv2", "IceLv3", "Multi01", "Multi02", "Bag_Close", "Bag_Open", "Torch_Off", "Torch_On",
       "JewelDust_A", "JewelDust_B", "Box_Iron_A", "Box_Iron_B", "Iron_Slate", "FreezingLv1",
-      "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Goalspot", "Goalspot_on",
+      "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Goalspot", "Goalspot_on", "Cave_Close", "Cave_Open", "Cave_Door",
+      "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile", "rail_straight", "rail_corner",
+      "GhostCandle_On", "GhostCandle_Off", "castella_level_01", "castella_level_02", "castella_level_03",
       "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow"};
   const char* colours[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   for (const char* c : colours) {
