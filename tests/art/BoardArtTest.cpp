@@ -152,9 +152,10 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
       "FSlateLv1", "FSlateLv2", "PrisonLv1", "PrisonLv2", "Prison_Lv1", "Prison_Lv2", "IceLv1",
       "IceLv2", "IceLv3", "Multi01", "Multi02", "Bag_Close", "Bag_Open", "Torch_Off", "Torch_On",
       "JewelDust_A", "JewelDust_B", "Box_Iron_A", "Box_Iron_B", "Iron_Slate", "FreezingLv1",
-      "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Goalspot", "Goalspot_on", "Cave_Close", "Cave_Open", "Cave_Door",
+      "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Bubble_01", "Goalspot", "Goalspot_on", "Cave_Close", "Cave_Open", "Cave_Door",
       "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile", "rail_straight", "rail_corner",
-      "GhostCandle_On", "GhostCandle_Off", "castella_level_01", "castella_level_02", "castella_level_03",
+      "GhostCandle_On", "GhostCandle_Off", "Artifact_A", "Artifact_B", "road_tile", "road_tile_st",
+      "road_tile_c", "castella_level_01", "castella_level_02", "castella_level_03",
       "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow"};
   const char* colours[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   for (const char* c : colours) {
@@ -315,7 +316,7 @@ TEST_F(BoardArt, ContactSheet) {
               {'*', "ColorBomb"}, {'b', "BlueHorizontal"}, {'k', "Black"}};
           if (auto it = kBlock.find(blocks[yy][x]); it != kBlock.end()) put(it->second, cx, cy);
           if (fronts[yy][x] == 'F') put("FSlateLv1", cx, cy, 75, 75);
-          if (fronts[yy][x] == 'b') put("Bubble", cx, cy, 75, 75);
+          if (fronts[yy][x] == 'b') put("Bubble_01", cx, cy, 75, 75);
           if (x == 4 && yy == 0) put("Board_Arrow", cx, cy + 30, 28, 20);
         } else if (pass == 2) {
           static const std::map<char, const char*> kFront = {
