@@ -153,7 +153,8 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
       "IceLv2", "IceLv3", "Multi01", "Multi02", "Bag_Close", "Bag_Open", "Torch_Off", "Torch_On",
       "JewelDust_A", "JewelDust_B", "Box_Iron_A", "Box_Iron_B", "Iron_Slate", "FreezingLv1",
       "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Bubble_01", "Goalspot", "Goalspot_on", "Cave_Close", "Cave_Open", "Cave_Door",
-      "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile", "rail_straight", "rail_corner",
+      "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile", "Crayon_Red", "Crayon_Yellow",
+      "Crayon_Green", "Crayon_Blue", "Crayon_Purple", "rail_straight", "rail_corner",
       "GhostCandle_On", "GhostCandle_Off", "Artifact_A", "Artifact_B", "road_tile", "road_tile_st",
       "road_tile_c", "castella_level_01", "castella_level_02", "castella_level_03",
       "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow"};
