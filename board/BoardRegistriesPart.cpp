@@ -22,9 +22,9 @@ bool IsWayPiece(TileType t) {
 // --- Tables ---------------------------------------------------------------------------------
 
 bool BoardRegistriesPart::LoadStageTables() {
-  bool ok = mMapTable.LoadFile();
+  bool ok = mMapTable.LoadFile(stagemap::kMapTablePath) && mMapTable.mbLoadOk;
   if (!ok) eng::LogError("The map table did not load");
-  if (!mStageTable.LoadFile()) {
+  if (!mStageTable.LoadFile(stagemap::kStageTablePath) || !mStageTable.mbLoadOk) {
     eng::LogError("The stage table did not load");
     ok = false;
   }

@@ -1,6 +1,5 @@
 #include "board/StageMap.h"
 
-#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -45,15 +44,9 @@ int MapData::LayerInt(int layer, int idx, int fallback) const {
 namespace stagemap {
 
 std::optional<int> ParseInt(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  size_t start = 0;
-  if (text[0] == '+') start = 1;
-  if (start >= text.size()) return std::nullopt;
-  int value = 0;
-  auto [p, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (ec != std::errc{} || p != text.data() + text.size()) return std::nullopt;
-  if (start == 1 && text.size() > 1 && text[1] == '-') return std::nullopt;
-  return value;
+  auto v = textrows::ParseInt(text);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 FallLink ParseFallLink(std::string_view text) {
@@ -339,12 +332,24 @@ std::vector<std::string> CheckStages(const std::vector<StageData>& stages, const
 // --- Tables ---------------------------------------------------------------------------------
 
 namespace {
-std::optional<std::vector<tabletext::Row>> DefaultLoader(const std::string& path) { return tabletext::LoadRows(path); }
+
+std::vector<tabletext::Row> ToRows(std::vector<TextParse::CellQueue>&& queues) {
+  std::vector<tabletext::Row> rows;
+  rows.reserve(queues.size());
+  for (auto& q : queues) rows.emplace_back(std::make_move_iterator(q.begin()), std::make_move_iterator(q.end()));
+  return rows;
+}
+
 }  // namespace
 
 bool MapTable::GetMapCellData(MapData& map, const AssetLoader& loader) {
   const std::string path = stagemap::StageMapAssetPath(map.mName);
-  auto rows = loader ? loader(path) : DefaultLoader(path);
+  std::optional<std::vector<tabletext::Row>> rows;
+  if (loader) {
+    rows = loader(path);
+  } else if (auto asset = TextAsset::Load(path)) {
+    if (auto queues = MakeStringList2(*asset)) rows = ToRows(std::move(*queues));
+  }
   if (!rows) {
     eng::LogError("Stage map asset missing or unreadable: ", path);
     return false;
@@ -355,7 +360,12 @@ bool MapTable::GetMapCellData(MapData& map, const AssetLoader& loader) {
   return true;
 }
 
-bool MapTable::SetData(const std::vector<tabletext::Row>& rows, const AssetLoader& loader) {
+void MapTable::SetData() {
+  mbLoadOk = SetRows(ToRows(std::move(mStringArrayList)));
+  mStringArrayList.clear();
+}
+
+bool MapTable::SetRows(const std::vector<tabletext::Row>& rows, const AssetLoader& loader) {
   mMapDataDic.clear();
   miCount = 0;
   int line = 0;
@@ -377,18 +387,17 @@ bool MapTable::SetData(const std::vector<tabletext::Row>& rows, const AssetLoade
   return true;
 }
 
-bool MapTable::LoadFile(std::string_view path) {
-  auto rows = tabletext::LoadRows(path);
-  if (!rows) return false;
-  return SetData(*rows);
-}
-
 const MapData* MapTable::Get(const std::string& name) const {
   auto it = mMapDataDic.find(name);
   return it == mMapDataDic.end() ? nullptr : &it->second;
 }
 
-bool StageTable::SetData(const std::vector<tabletext::Row>& rows) {
+void StageTable::SetData() {
+  mbLoadOk = SetRows(ToRows(std::move(mStringArrayList)));
+  mStringArrayList.clear();
+}
+
+bool StageTable::SetRows(const std::vector<tabletext::Row>& rows) {
   mStageDataDic.clear();
   miCount = 0;
   int line = 0;
@@ -406,12 +415,6 @@ bool StageTable::SetData(const std::vector<tabletext::Row>& rows) {
     if (story) ++miCount;
   }
   return true;
-}
-
-bool StageTable::LoadFile(std::string_view path) {
-  auto rows = tabletext::LoadRows(path);
-  if (!rows) return false;
-  return SetData(*rows);
 }
 
 StageData* StageTable::Get(int index) {

@@ -12,6 +12,7 @@
 
 #include "board/TableText.h"
 #include "board/TileType.h"
+#include "data/TextParse.h"
 
 // One board map: a row of the map table plus the five layers of its stage map asset.
 struct MapData {
@@ -58,7 +59,7 @@ inline constexpr int kStageRowCells = 19;
 inline constexpr int kLayerCount = 5;
 inline constexpr int kCellsPerMap = 81 * kLayerCount;  // 405
 
-// Decimal 32-bit integer with an optional sign, nothing else.
+// A cell read as a decimal 32-bit integer with an optional sign (the table format's rule).
 std::optional<int> ParseInt(std::string_view text);
 
 // Map table row <-> record. Reading fails (with the reason in `error`) for a short row or a
@@ -115,37 +116,39 @@ int GoldBarParentIndex(const MapData& map, int idx);
 
 }  // namespace stagemap
 
-// The map table: every map by name.
-class MapTable {
+// The map table: every map by name. LoadFile (of TextParse) reads "Table/MapData_Kor" and then,
+// row by row, each map's stage map asset.
+class MapTable : public TextParse {
  public:
   using AssetLoader = std::function<std::optional<std::vector<tabletext::Row>>(const std::string& path)>;
-  // Reads the rows and each map's stage map asset through `loader` (the encrypted assets by
-  // default). False at the first bad row or missing asset, keeping the maps read before it.
-  bool SetData(const std::vector<tabletext::Row>& rows, const AssetLoader& loader = {});
-  bool LoadFile(std::string_view path = stagemap::kMapTablePath);
+  void SetData() override;
+  // Reads the rows and each map's stage map asset through `loader` (the encrypted assets when
+  // empty). False at the first bad row or missing asset, keeping the maps read before it.
+  bool SetRows(const std::vector<tabletext::Row>& rows, const AssetLoader& loader = {});
   // Reads and deals one map's stage map asset.
   bool GetMapCellData(MapData& map, const AssetLoader& loader = {});
   const MapData* Get(const std::string& name) const;
   const std::map<std::string, MapData>& GetDic() const { return mMapDataDic; }
-  std::map<std::string, MapData>& GetDic() { return mMapDataDic; }
 
   int miCount = 0;
+  bool mbLoadOk = false;  // the last fill read every row
 
  private:
   std::map<std::string, MapData> mMapDataDic;
 };
 
-// The stage table: every stage by number.
-class StageTable {
+// The stage table: every stage by number (LoadFile reads "Table/StageData_Kor").
+class StageTable : public TextParse {
  public:
-  bool SetData(const std::vector<tabletext::Row>& rows);
-  bool LoadFile(std::string_view path = stagemap::kStageTablePath);
+  void SetData() override;
+  bool SetRows(const std::vector<tabletext::Row>& rows);
   StageData* Get(int index);
   const StageData* Get(int index) const;
   const std::map<int, StageData>& GetDic() const { return mStageDataDic; }
 
   // Stages whose first map name contains "M1": the story stages.
   int miCount = 0;
+  bool mbLoadOk = false;
 
  private:
   std::map<int, StageData> mStageDataDic;

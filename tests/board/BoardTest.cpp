@@ -63,7 +63,7 @@ class BoardTest : public ::testing::Test {
       ++stage.miMapCount;
       compiled.emplace(m->mName, *m);
     }
-    ASSERT_TRUE(gm->mMapTable.SetData(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+    ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
       for (const auto& [name, m] : compiled)
         if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
       return std::nullopt;
@@ -327,7 +327,7 @@ TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
   ASSERT_TRUE(content.errors.empty());
   std::vector<tabletext::Row> rows;
   for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
-  ASSERT_TRUE(gm->mMapTable.SetData(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+  ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
     for (const auto& [name, m] : content.maps)
       if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
     return std::nullopt;
@@ -362,12 +362,12 @@ TEST_F(BoardTest, ViewerSwapsTheDraggedBlockWithItsNeighbour) {
   std::vector<tabletext::Row> rows, stageRows;
   for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
   for (const auto& s : content.stages) stageRows.push_back(stagemap::StageRowCells(s));
-  ASSERT_TRUE(gm->mMapTable.SetData(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+  ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
     for (const auto& [name, m] : content.maps)
       if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
     return std::nullopt;
   }));
-  ASSERT_TRUE(gm->mStageTable.SetData(stageRows));
+  ASSERT_TRUE(gm->mStageTable.SetRows(stageRows));
   // Drags bubble up from the board to the viewer on the root above it.
   auto* viewer = field->GetObject()->Parent()->AddComponent<StageViewer>();
   viewer->mStageNo = 10;

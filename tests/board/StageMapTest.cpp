@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "board/StageMap.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -44,9 +47,9 @@ TEST(StageMapContent, EveryShippedStageBuildsAndPassesTheCheck) {
     return tabletext::DecryptRows(it->second);
   };
   MapTable maps;
-  ASSERT_TRUE(maps.SetData(*loader(std::string(stagemap::kMapTablePath)), loader));
+  ASSERT_TRUE(maps.SetRows(*loader(std::string(stagemap::kMapTablePath)), loader));
   StageTable stages;
-  ASSERT_TRUE(stages.SetData(*loader(std::string(stagemap::kStageTablePath))));
+  ASSERT_TRUE(stages.SetRows(*loader(std::string(stagemap::kStageTablePath))));
   EXPECT_EQ(maps.miCount, static_cast<int>(content.maps.size()));
   for (const auto& [name, map] : maps.GetDic()) {
     EXPECT_TRUE(stagemap::CheckMap(map).empty()) << content.mapFiles.at(name) << ": " << JoinFaults(stagemap::CheckMap(map));
@@ -172,7 +175,7 @@ TEST(StageMapRows, MapAndStageRowsKeepTheirCellLayouts) {
   for (const auto& s : stages) rows.push_back(stagemap::StageRowCells(s));
   rows.push_back(stagemap::StageRowCells(stages[0]));  // a repeated number keeps the first row
   StageTable table;
-  ASSERT_TRUE(table.SetData(*tabletext::DecryptRows(tabletext::EncryptRows(rows))));
+  ASSERT_TRUE(table.SetRows(*tabletext::DecryptRows(tabletext::EncryptRows(rows))));
   EXPECT_EQ(table.miCount, 2);
   ASSERT_NE(table.Get(8), nullptr);
   EXPECT_EQ(table.Get(7)->miWayPoint[1], 4);
@@ -200,6 +203,38 @@ TEST(StageMapSource, FallTokensBecomeLinkTexts) {
   EXPECT_EQ(holes.maDir[0], "9");
   EXPECT_EQ(holes.maDir[1], "-1");  // a hole falls nowhere
   EXPECT_EQ(holes.maDir[72], "-1");
+}
+
+TEST(StageMapContent, TablesLoadFromTheEncryptedAssetFiles) {
+  namespace fs = std::filesystem;
+  const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+  ASSERT_TRUE(content.errors.empty());
+  const fs::path root = fs::path(testing::TempDir()) / "board_assets";
+  fs::remove_all(root);
+  for (const auto& [path, bytes] : stagemap::StageContentAssets(content)) {
+    const fs::path f = root / (path + ".bytes");
+    fs::create_directories(f.parent_path());
+    std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const fs::path saved = eng::Resources::Root();
+  eng::Resources::SetRoot(root);
+  MapTable maps;
+  StageTable stages;
+  EXPECT_TRUE(maps.LoadFile(stagemap::kMapTablePath));
+  EXPECT_TRUE(maps.mbLoadOk);
+  EXPECT_TRUE(stages.LoadFile(stagemap::kStageTablePath));
+  EXPECT_EQ(maps.miCount, static_cast<int>(content.maps.size()));
+  EXPECT_EQ(stages.miCount, static_cast<int>(content.stages.size()));
+  ASSERT_NE(maps.Get("M1_07"), nullptr);
+  EXPECT_EQ(maps.Get("M1_07")->maDir, content.maps.at("M1_07").maDir);
+  // A missing stage map asset stops the map table's fill.
+  fs::remove(root / "Table/M1_05_Kor.bytes");
+  MapTable broken;
+  broken.LoadFile(stagemap::kMapTablePath);
+  EXPECT_FALSE(broken.mbLoadOk);
+  EXPECT_NE(broken.Get("M1_04"), nullptr);
+  EXPECT_EQ(broken.Get("M1_06"), nullptr);
+  eng::Resources::SetRoot(saved);
 }
 
 }  // namespace
