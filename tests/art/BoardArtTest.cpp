@@ -137,27 +137,30 @@ TEST_F(BoardArt, NoNameIsTakenByAnotherArtFile) {
     if (e.path().extension() != ".json" || ours.count(file) || file == "board.json") continue;
     json doc = json::parse(ReadText(e.path()), nullptr, false, true);
     if (doc.is_discarded() || !doc.contains("sprites")) continue;
-    for (auto& [name, r] : doc["sprites"].items()) EXPECT_FALSE(mine.count(name)) << name << " is also in " << file;
+    for (auto& [name, r] : doc["sprites"].items())
+      EXPECT_FALSE(mine.count(name)) << name << " is also in " << file;
   }
 }
 
 // The names the board code builds from block kinds, tile kinds and the cell template.
 TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
   std::vector<std::string> want = {
-      "ColorBomb", "Black", "Vertical", "Horizontal", "Frame", "Compass", "Daruma_01", "Daruma_02",
-      "DisBlock", "DisBlock_Lv2", "DisBlock_Lv3", "DisBlock_Lv4", "Marble_On", "Marble_Off", "Letter_Lock", "Letter_Unlock",
-      "BarrelLv1", "MoveBox", "ink_bottle_01", "ColorLessBlock", "TreasureKey_Bronze",
-      "TreasureKey_Silver", "TreasureKey_Gold", "stone_00",
-      "TileDark", "TileLight", "TileDefault", "JewelTile", "BSlateLv1", "BSlateLv2", "BSlateLv3",
-      "FSlateLv1", "FSlateLv2", "PrisonLv1", "PrisonLv2", "Prison_Lv1", "Prison_Lv2", "IceLv1",
-      "IceLv2", "IceLv3", "Multi01", "Multi02", "Bag_Close", "Bag_Open", "Torch_Off", "Torch_On",
-      "JewelDust_A", "JewelDust_B", "Box_Iron_A", "Box_Iron_B", "Iron_Slate", "FreezingLv1",
-      "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Bubble_01", "Goalspot", "Goalspot_on", "Cave_Close", "Cave_Open", "Cave_Door",
-      "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile", "Crayon_Red", "Crayon_Yellow",
-      "Crayon_Green", "Crayon_Blue", "Crayon_Purple", "rail_straight", "rail_corner",
-      "GhostCandle_On", "GhostCandle_Off", "Artifact_A", "Artifact_B", "road_tile", "road_tile_st",
-      "road_tile_c", "castella_level_01", "castella_level_02", "castella_level_03",
-      "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow"};
+      // blocks and pieces
+      "ColorBomb", "Black", "Vertical", "Horizontal", "Frame", "Compass", "Daruma_01", "Daruma_02", "DisBlock",
+      "DisBlock_Lv2", "DisBlock_Lv3", "DisBlock_Lv4", "Marble_On", "Marble_Off", "Letter_Lock", "Letter_Unlock",
+      "BarrelLv1", "MoveBox", "ink_bottle_01", "ColorLessBlock", "TreasureKey_Bronze", "TreasureKey_Silver",
+      "TreasureKey_Gold", "stone_00", "Artifact_A", "Artifact_B", "castella_level_01", "castella_level_02",
+      "castella_level_03",
+      // base, back and front tiles
+      "TileDark", "TileLight", "TileDefault", "JewelTile", "BSlateLv1", "BSlateLv2", "BSlateLv3", "FSlateLv1",
+      "FSlateLv2", "PrisonLv1", "PrisonLv2", "Prison_Lv1", "Prison_Lv2", "IceLv1", "IceLv2", "IceLv3", "Multi01",
+      "Multi02", "Bag_Close", "Bag_Open", "Torch_Off", "Torch_On", "JewelDust_A", "JewelDust_B", "Box_Iron_A",
+      "Box_Iron_B", "Iron_Slate", "FreezingLv1", "FreezingLv2", "FreezingLv3", "RandomBox", "Bamboo", "Bubble_01",
+      "Cave_Close", "Cave_Open", "Cave_Door", "Cave_Door_open", "Cave_Airplane", "Cave_Airplane_off", "Crayon_Tile",
+      "Crayon_Red", "Crayon_Yellow", "Crayon_Green", "Crayon_Blue", "Crayon_Purple", "rail_straight", "rail_corner",
+      "GhostCandle_On", "GhostCandle_Off", "road_tile", "road_tile_st", "road_tile_c",
+      // the cell template's rim, arrow and goal spots
+      "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow", "Goalspot", "Goalspot_on"};
   const char* colours[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   for (const char* c : colours) {
     for (const char* v : {"", "Vertical", "Horizontal", "Frame"}) want.push_back(std::string(c) + v);
@@ -204,8 +207,12 @@ TEST_F(BoardArt, TheSixColoursDifferInShapeAndColour) {
   for (size_t a = 0; a < masks.size(); ++a)
     for (size_t b = a + 1; b < masks.size(); ++b) {
       int both = 0, either = 0;
-      for (size_t i = 0; i < masks[a].size(); ++i) both += masks[a][i] && masks[b][i], either += masks[a][i] || masks[b][i];
-      EXPECT_LT(static_cast<double>(both) / either, 0.8) << colours[a] << " and " << colours[b] << " share their outline";
+      for (size_t i = 0; i < masks[a].size(); ++i) {
+        both += masks[a][i] && masks[b][i];
+        either += masks[a][i] || masks[b][i];
+      }
+      EXPECT_LT(static_cast<double>(both) / either, 0.8)
+          << colours[a] << " and " << colours[b] << " share their outline";
       const double d = std::hypot(means[a][0] - means[b][0], means[a][1] - means[b][1], means[a][2] - means[b][2]);
       EXPECT_GT(d, 60.0) << colours[a] << " and " << colours[b] << " look alike in colour";
     }
@@ -358,7 +365,8 @@ TEST_F(BoardArt, ContactSheet) {
   zp.replace_filename(out.stem().string() + "-zoom.png");
   if (std::string(zoom) == "board") {
     // The board alone, half as large again.
-    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, (kBoardPx + 40) * 3 / 2, (kBoardPx + 40) * 3 / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    constexpr int kSide = (kBoardPx + 40) * 3 / 2;
+    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* again = IMG_Load(out.string().c_str());
     ASSERT_NE(again, nullptr);
     SDL_Rect src{ox - 20, oy - 20, kBoardPx + 40, kBoardPx + 40};
@@ -380,7 +388,8 @@ TEST_F(BoardArt, ContactSheet) {
   SDL_Surface* z = SDL_CreateRGBSurfaceWithFormat(0, kAcross * kCell, zrows * kCell, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(z, nullptr, 0xff185b8fu);
   for (size_t i = 0; i < picked.size(); ++i) {
-    const int cx = static_cast<int>(i % kAcross) * kCell + kCell / 2, cy = static_cast<int>(i / kAcross) * kCell + kCell / 2;
+    const int cx = static_cast<int>(i % kAcross) * kCell + kCell / 2;
+    const int cy = static_cast<int>(i / kAcross) * kCell + kCell / 2;
     SDL_Surface* tile = Picture(i % 2 ? "TileLight" : "TileDark");
     Put(z, tile, cx, cy, kCell, kCell);
     SDL_FreeSurface(tile);
