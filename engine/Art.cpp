@@ -1,6 +1,8 @@
 #include "engine/Art.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <map>
 
 #include "engine/Log.h"
@@ -174,20 +176,35 @@ void Atlas::AddSurface(const std::string& name, SDL_Surface* surf, const float b
   s.dirty = true;
 }
 
-int Atlas::AddRecipes(const json& doc, std::string_view source) {
+namespace {
+
+struct Prepared {
+  std::string name;
+  json recipe;  // with extends and palette resolved
+  SDL_Surface* surface = nullptr;
+};
+
+bool HasTextLayer(const json& r) {
+  if (auto l = r.find("layers"); l != r.end() && l->is_array())
+    for (auto& x : *l)
+      if (x.is_object() && x.contains("text")) return true;
+  return false;
+}
+
+// Resolves one document's recipes (extends, palette) in document order.
+void Prepare(const json& doc, std::string_view source, std::vector<Prepared>& out) {
   if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
     LogError("Art ", source, ": no \"sprites\" object");
-    return 0;
+    return;
   }
   const json palette = doc.value("palette", json::object());
   const json& sprites = doc["sprites"];
-  int added = 0;
   for (auto& [name, raw] : sprites.items()) {
     if (!raw.is_object()) continue;
     json recipe = raw;
     // "extends": start from another sprite's recipe of this document and override its keys.
     for (int depth = 0; recipe.contains("extends") && depth < 8; ++depth) {
-      const std::string base = recipe["extends"].get<std::string>();
+      const std::string base = recipe["extends"].is_string() ? recipe["extends"].get<std::string>() : "";
       recipe.erase("extends");
       if (!sprites.contains(base)) {
         LogWarning("Art ", source, ": ", name, " extends unknown ", base);
@@ -195,7 +212,7 @@ int Atlas::AddRecipes(const json& doc, std::string_view source) {
       }
       json merged = sprites[base];
       for (auto& [k, v] : recipe.items()) {
-        if (k == "palette" && merged.contains("palette") && merged["palette"].is_object())
+        if (k == "palette" && merged.contains("palette") && merged["palette"].is_object() && v.is_object())
           for (auto& [pk, pv] : v.items()) merged["palette"][pk] = pv;
         else merged[k] = v;
       }
@@ -204,23 +221,53 @@ int Atlas::AddRecipes(const json& doc, std::string_view source) {
     json pal = palette;
     if (auto p = recipe.find("palette"); p != recipe.end() && p->is_object())
       for (auto& [k, v] : p->items()) pal[k] = v;
-    json resolved = Resolve(recipe, pal);
-    SDL_Surface* surf = RasteriseRecipe(resolved, name);
-    if (!surf) continue;
+    out.push_back(Prepared{name, Resolve(recipe, pal), nullptr});
+  }
+}
+
+// Rasterises every prepared recipe: those with text one after another (the font library is not
+// thread-safe), the rest on all cores.
+int RasteriseAndAdd(std::vector<Prepared>& all) {
+  std::vector<Prepared*> shapes, texts;
+  for (auto& p : all) (HasTextLayer(p.recipe) ? texts : shapes).push_back(&p);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < shapes.size();) shapes[i]->surface = RasteriseRecipe(shapes[i]->recipe, shapes[i]->name);
+  };
+  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  if (shapes.size() > 4)
+    for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (Prepared* p : texts) p->surface = RasteriseRecipe(p->recipe, p->name);
+  int added = 0;
+  for (auto& p : all) {
+    if (!p.surface) continue;
     float border[4] = {0, 0, 0, 0};
-    if (auto b = resolved.find("border"); b != resolved.end() && b->is_array() && b->size() == 4)
-      for (int i = 0; i < 4; ++i) border[i] = (*b)[i].get<float>();
-    AddSurface(name, surf, border, resolved.value("ppu", 1.f));
-    SDL_FreeSurface(surf);
+    if (auto b = p.recipe.find("border"); b != p.recipe.end() && b->is_array() && b->size() == 4)
+      for (int i = 0; i < 4; ++i) border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.f;
+    Atlas::AddSurface(p.name, p.surface, border, p.recipe.value("ppu", 1.f));
+    SDL_FreeSurface(p.surface);
+    p.surface = nullptr;
     ++added;
   }
   return added;
+}
+
+}  // namespace
+
+int Atlas::AddRecipes(const json& doc, std::string_view source) {
+  std::vector<Prepared> all;
+  Prepare(doc, source, all);
+  return RasteriseAndAdd(all);
 }
 
 void Atlas::EnsureLoaded() {
   AtlasState& s = St();
   if (s.loaded) return;
   s.loaded = true;
+  std::vector<Prepared> all;
   for (const std::string& res : Resources::ListFolder("art")) {
     auto text = Resources::LoadText(res);
     if (!text) continue;
@@ -229,8 +276,9 @@ void Atlas::EnsureLoaded() {
       LogError("Art ", res, " is not valid JSON; its sprites are missing");
       continue;
     }
-    AddRecipes(doc, res);
+    Prepare(doc, res, all);
   }
+  RasteriseAndAdd(all);
 }
 
 const SpriteFrame* Atlas::Find(std::string_view name) {

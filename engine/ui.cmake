@@ -11,8 +11,9 @@ target_sources(gh_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Art.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Raster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptInput.cpp)
+find_package(Threads REQUIRED)
 target_link_libraries(gh_engine PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF
-  nlohmann_json::nlohmann_json)
+  nlohmann_json::nlohmann_json Threads::Threads)
 
 # Layout templates and art recipes are read at run time from the assets folder.
 file(GLOB_RECURSE _ui_content CONFIGURE_DEPENDS
