@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
+#include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -28,6 +29,14 @@ bool BoardRegistriesPart::LoadStageTables() {
     eng::LogError("The stage table did not load");
     ok = false;
   }
+  GameManager& gm = static_cast<GameManager&>(*this);
+  gm.miMaxStageNo = mStageTable.miCount;
+  StageStarCount.clear();
+  for (int i = 1; i <= gm.miMaxStageNo; ++i) {
+    const std::string key = "miStarNum_" + std::to_string(i);
+    StageStarCount.push_back(EncryptedPlayerPrefs::HasKey(key) ? std::to_string(EncryptedPlayerPrefs::GetInt(key, 0)) : "-1");
+  }
+  gm.SettingStartAppBossStageWord_UseAppStart();
   return ok;
 }
 

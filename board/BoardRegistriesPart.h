@@ -29,8 +29,11 @@ class BoardRegistriesPart {
   StageData* mCurStageData = nullptr;
   const MapData* mCurMapData = nullptr;
   // Loads the map table (with every stage map asset) and then the stage table. False, with a
-  // log line, when either fails; what was read stays.
+  // log line, when either fails; what was read stays. After the stage table: the number of
+  // story stages (miMaxStageNo), their stored best stars and the boss-reward records.
   bool LoadStageTables();
+  // The best star count of each story stage as text, "-1" for a stage never stored.
+  std::vector<std::string> StageStarCount;
   // The map record of map iNo of the stage in play; null when there is none.
   const MapData* GetStageMapData(int iNo) const;
 

@@ -2,12 +2,18 @@
 // lookups by map, start colours, swaps and the board outline.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
+#include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
+#include "platform/PrefStore.h"
 #include "stage/FieldUI.h"
 #include "stage/StageViewer.h"
 #include "engine/UI.h"
@@ -440,6 +446,31 @@ TEST_F(BoardTest, GoalCellsBecomeArtifactExitsFacingTheirChain) {
   EXPECT_EQ(GameManager::GetIdx(9, 0), kNoCell);
   EXPECT_EQ(GameManager::GetIdx(-1, 3), kNoCell);
   EXPECT_EQ(GameManager::GetIdx(8, 8), 80);
+}
+
+TEST_F(BoardTest, LoadingTheStageTablesCountsStoryStagesAndReadsTheirStars) {
+  namespace fs = std::filesystem;
+  platform::PrefStore store;
+  platform::SetPrefs(&store);
+  EncryptedPlayerPrefs::SetInt("miStarNum_3", 2);
+  const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+  ASSERT_TRUE(content.errors.empty());
+  const fs::path root = fs::path(testing::TempDir()) / "board_tables";
+  fs::remove_all(root);
+  for (const auto& [path, bytes] : stagemap::StageContentAssets(content)) {
+    const fs::path f = root / (path + ".bytes");
+    fs::create_directories(f.parent_path());
+    std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const fs::path saved = eng::Resources::Root();
+  eng::Resources::SetRoot(root);
+  EXPECT_TRUE(gm->LoadStageTables());
+  eng::Resources::SetRoot(saved);
+  EXPECT_EQ(gm->miMaxStageNo, static_cast<int>(content.stages.size()));
+  ASSERT_EQ(gm->StageStarCount.size(), content.stages.size());
+  EXPECT_EQ(gm->StageStarCount[2], "2");
+  EXPECT_EQ(gm->StageStarCount[0], "-1");
+  platform::SetPrefs(nullptr);
 }
 
 }  // namespace
