@@ -205,7 +205,6 @@ std::map<std::string, ComponentFactory>& Registry() {
       Layouts::Read(j, "fillInvert", s->fillInvert);
       Layouts::Read(j, "flipX", s->flipX);
       Layouts::Read(j, "flipY", s->flipY);
-      Layouts::Read(j, "pressedSprite", s->pressedSprite);
       if (auto b = j.find("border"); b != j.end() && b->is_array() && b->size() == 4)
         for (int i = 0; i < 4; ++i) s->border[i] = b->at(i).get<float>();
       if (!j.contains("size")) s->MakePixelPerfect();

@@ -6,7 +6,6 @@
 
 #include "engine/Art.h"
 #include "engine/Log.h"
-#include "engine/UIEvents.h"
 #include "engine/detail/Text.h"
 
 namespace eng {
@@ -265,8 +264,7 @@ Vec2 EdgePoint(const Rect& r, float a) {
 void Sprite::Draw(DrawContext& ctx) {
   Rect r = LocalRect();
   const Color tint = TintColor();
-  const bool pressed = !pressedSprite.empty() && Input::PressedObject() == GetObject();
-  const std::string& name = pressed ? pressedSprite : spriteName_;
+  const std::string& name = spriteName_;
   const SpriteFrame* f = Atlas::Find(name);
   if (!f) {
     DrawPlaceholder(ctx, r, name, tint.a);

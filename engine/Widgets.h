@@ -144,8 +144,6 @@ class Sprite : public Widget {
   bool flipX = false, flipY = false;
   // Sliced: border in units (left, bottom, right, top); negative: the atlas border of the sprite.
   float border[4] = {-1, -1, -1, -1};
-  // Shown instead of the sprite while the pointer holds this object's collider down (buttons).
-  std::string pressedSprite;
 
   bool HasPicture() const;  // false: the placeholder is drawn
   void MakePixelPerfect() override;
