@@ -95,6 +95,27 @@ TEST_F(MessageTableTest, RowsOfATable) {
   EXPECT_TRUE(log.Has("Table/Fixture row 2: repeated message id \"A\""));
 }
 
+// A table with number cells, the way the stage tables read theirs.
+struct NumberTable : TextParse {
+  std::vector<std::pair<std::string, int>> rows;
+  void SetData() override {
+    for (size_t i = 0; i < mStringArrayList.size(); ++i) {
+      RowReader r(mStringArrayList[i], mAssetName, i + 1);
+      std::pair<std::string, int> row;
+      if (r.Text(row.first) && r.Int(row.second)) rows.push_back(row);
+    }
+  }
+};
+
+TEST_F(MessageTableTest, RowsWithABadNumberAreLoggedAndSkipped) {
+  NumberTable table;
+  datatest::LogCapture log;
+  table.LoadFile(PlainAsset("Table/Numbers", "a\t1\nb\tx2\nc\n d\t-4\ne\t+5\textra\n"));
+  EXPECT_EQ(table.rows, (std::vector<std::pair<std::string, int>>{{"a", 1}, {" d", -4}, {"e", 5}}));
+  EXPECT_TRUE(log.Has("Table Table/Numbers row 2: cell 2 is not a number (\"x2\")"));
+  EXPECT_TRUE(log.Has("Table Table/Numbers row 3: short row (cell 2 is missing)"));
+}
+
 TEST_F(MessageTableTest, ABrokenTableIsSkippedAndTheOthersStillLoad) {
   assets.Remove("Table/Message_Jpn");
   WriteTable("Table/Message_Es", {{"Greeting", "Hola"}}, "otherkey");
