@@ -159,6 +159,7 @@ void BlockData::WaitChangeBlockSType() {
     mSType = mWaitSBlockType;
     if (mSType == SBlockType::ColorBomb) mType = BlockType::Bomb01;
     if (mSType != SBlockType::Count) mbTimeBomb = false;
+    OnSpecialKindApplied();
     UpdateData();
     Invoke(0.4f, [this] {
       GameManager::Instance()->mgamestate = GameState::BlockWait;
@@ -261,59 +262,7 @@ void BlockData::Delete(bool bRemove) {
   if (bRemove) gm->RemoveBlockData(this);
 }
 
-// --- Motion ---------------------------------------------------------------------------------
-
-void BlockData::CheckMove(int) {}
-bool BlockData::CheckSideMove() { return false; }
-void BlockData::MoveFinishBounce() {}
-
-void BlockData::Move(bool isDrag) {
-  GameManager* gm = GameManager::Instance();
-  if (gm->iSpecialPang > 0 || gm->icolorbombpang > 0 || gm->cannonShootCount > 0 || !gm->IsFinishBossPatton()) return;
-  if (miMoveIdx == -999) return;
-  (void)isDrag;
-  mState = BlockState::Move;
-  miCellIdx = miMoveIdx;
-  mTarget = CellLocalPosition(miCellIdx);
-  StopRoutine("Co_Move");
-  StartRoutine(Co_Move(), "Co_Move");
-  UpdateData();
-}
-
-eng::Routine BlockData::Co_Move() {
-  GameManager* gm = GameManager::Instance();
-  const eng::Vec3 start = GetObject()->localPosition;
-  eng::Vec3 dir = mTarget - start;
-  const float len = dir.Length();
-  if (len > 0.f) dir = dir / len;
-  for (;;) {
-    eng::Object* o = GetObject();
-    const float dt = FrameTime();
-    if (gm->miDragMove != 0) o->localPosition = eng::Vec3::MoveTowards(o->localPosition, mTarget, 600.f * dt);
-    else o->localPosition = eng::Vec3::MoveTowards(o->localPosition, mTarget, 1500.f * dt);
-    if (eng::Vec3::Distance(o->localPosition, mTarget) < 1.f) {
-      o->localPosition = mTarget;
-      MoveFinish();
-      co_return;
-    }
-    co_await eng::NextFrame();
-  }
-}
-
-void BlockData::MoveFinish() {
-  GameManager* gm = GameManager::Instance();
-  mState = BlockState::CheckMove;
-  miMoveIdx = -999;
-  if (gm->miDragMove > 0) {
-    gm->miDragMove -= 1;
-    if (gm->miDragMove == 0) gm->SetAllBlockState(BlockState::CheckMove);
-  }
-  std::ostringstream name;
-  if (miCellIdx >= 0) name << "Block_" << miCellIdx % 9 << "x" << miCellIdx / 9;
-  else name << "_Block_" << miNextIdxInNew << "_" << miCellIdx;
-  GetObject()->SetName(name.str());
-  if (AccelGo) AccelGo = false;
-}
+// Motion lives in BlockMotion.cpp, destruction in BlockDeath.cpp.
 
 void BlockData::DisableHint() {
   if (isHintTweening) {

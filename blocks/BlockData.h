@@ -44,13 +44,35 @@ class BlockData : public eng::Component {
   // --- Pool ---
   void Delete(bool bRemove);
 
-  // --- Motion (the fall and slide searches come with block motion) ---
+  // --- Motion (BlockMotion.cpp) ---
+  // The result of one diagonal probe.
+  enum class SideCheckState { FindNext = 0, FindEnd = 1, StopNext = 2 };
   void CheckMove(int idx);
   bool CheckSideMove();
+  SideCheckState GetSideMoveIndex(int& idx, bool isleft);
   void Move(bool isDrag);
   void MoveFinish();
   void MoveFinishBounce();
   eng::Routine Co_Move();
+  eng::Routine Co_AccelMove();
+  // Flight into a special spot at local position vTarget.
+  void GoTomb(eng::Vec3 vTarget);
+  eng::Routine Co_GoTomb();
+
+  // --- Destruction (BlockDeath.cpp) ---
+  void Death(bool bEffect, bool bSplash, bool skillBomb_, bool nearSblock);
+  void CheckMission();
+  void ShowEffect();
+  void PlaySoundEffect();
+  // Sound, score, effect and the own cell's hit when a pending special kind takes effect.
+  void OnSpecialKindApplied();
+  // Animation frozen under ice and thawed again.
+  void SetBlockDisableTween();
+  void SetBlockEnableTween();
+  // The special bursts (line, bomb, colour bomb).
+  void LinePang();
+  void BombPang();
+  void ColorBombPang();
 
   void DisableHint();
   // Copies the picture onto the block object's "BaseImg" sprite (when it has one).

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/Clock.h"
 #include "lobby/LobbyUI.h"
+#include "stage/FieldUI.h"
 
 eng::Weak<GameManager> GameManager::sInstance;
 eng::Weak<eng::Object> GameManager::sCarrierObject;
@@ -47,6 +48,12 @@ void GameManager::Init() {
 
 void GameManager::Update() {
   if (mbDebug && mbPause) return;
+  StepTurnLoop();
+}
+
+FieldUI* GameManager::Field() {
+  if (!mFieldUI) mFieldUI = eng::FindObjectOfType<FieldUI>();
+  return mFieldUI.get();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

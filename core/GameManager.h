@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "blocks/BlockColoursPart.h"
+#include "blocks/MatchPart.h"
+#include "blocks/SettlePart.h"
 #include "board/BoardRegistriesPart.h"
+#include "board/TileHitPart.h"
 #include "core/GameTypes.h"
 #include "core/PopupPart.h"
 #include "core/SavedProgress.h"
@@ -26,7 +29,10 @@ class GameManager : public eng::Component,
                     public GameDataPart,
                     public PopupPart,
                     public BoardRegistriesPart,
-                    public BlockColoursPart {
+                    public BlockColoursPart,
+                    public TileHitPart,
+                    public MatchPart,
+                    public SettlePart {
  public:
   using GameState = ::GameState;
 
@@ -79,6 +85,8 @@ class GameManager : public eng::Component,
   // --- Screens ---
   eng::Weak<LobbyUI> mLobbyUI;
   eng::Weak<FieldUI> mFieldUI;
+  // The stage HUD: mFieldUI, or the one in the loaded scenes when none was handed over.
+  FieldUI* Field();
 
   // --- Turn state (the turn loop fills this in) ---
   GameState mgamestate = GameState::None;

@@ -1,0 +1,252 @@
+#include "blocks/SettlePart.h"
+
+#include "blocks/BlockData.h"
+#include "board/CellData.h"
+#include "board/TileHitPart.h"
+#include "core/GameManager.h"
+
+namespace {
+
+GameManager& GM(SettlePart* p) { return static_cast<GameManager&>(*p); }
+const GameManager& GM(const SettlePart* p) { return static_cast<const GameManager&>(*p); }
+
+bool IsWayPiece(TileType t) {
+  return t == TileType::WayChar || t == TileType::WayEnemyChar || t == TileType::WayPlateFlag;
+}
+
+// Walks along previous indices are bounded by the board: a longer walk runs in a cycle.
+constexpr int kMaxChainSteps = 81;
+
+}  // namespace
+
+bool SettlePart::IsBlockMotionHeld() const {
+  const GameManager& gm = GM(this);
+  return gm.iSpecialPang > 0 || gm.icolorbombpang > 0 || gm.cannonShootCount > 0 || !gm.IsFinishBossPatton();
+}
+
+bool SettlePart::CheckBlockStateWait(bool) const {
+  if (IsBlockMotionHeld()) return false;
+  const GameManager& gm = GM(this);
+  for (int i = 0; i < 81; ++i) {
+    CellData* c = gm.GetCellData(i);
+    if (!GameManager::IsPossibleBlockInCell(c)) continue;
+    if (BlockData* b = gm.GetBlockData(i)) {
+      if (b->mState != BlockState::CheckMove) return false;
+    } else if (!CheckPrevStoneBlock(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SettlePart::CheckBlockSideWait() const {
+  const GameManager& gm = GM(this);
+  if (gm.iSpecialPang > 0 || gm.icolorbombpang > 0 || gm.cannonShootCount > 0) return true;
+  if (!gm.IsFinishBossPatton()) return false;
+  for (int i = 0; i < 81; ++i) {
+    CellData* c = gm.GetCellData(i);
+    if (!c || c->mBType == TileType::None || c->mFType != TileType::None) continue;
+    if (c->miPrevIdx < 0 && c->miNextIdx < 0) continue;
+    if (BlockData* b = gm.GetBlockData(i)) {
+      if (b->mState != BlockState::CheckMove) return true;
+    } else if (CheckEmptyCell(i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SettlePart::SettingEmptyCell() {
+  GameManager& gm = GM(this);
+  for (int i = 0; i < 81; ++i) {
+    CellData* c = gm.GetCellData(i);
+    if (c && c->mBType != TileType::None && c->mFType == TileType::None && !gm.GetBlockData(i)) c->isEmptyCell = true;
+  }
+}
+
+void SettlePart::SettingEmptyCell_OneLine(int miX) {
+  if (miX < 0 || miX > 8) return;
+  GameManager& gm = GM(this);
+  for (int i = miX; i <= miX + 72; i += 9) {
+    CellData* c = gm.GetCellData(i);
+    if (c && c->mBType != TileType::None && c->mFType == TileType::None && !gm.GetBlockData(i)) c->isEmptyCell = true;
+  }
+}
+
+bool SettlePart::CheckPrevStoneBlock(int idx) const {
+  const GameManager& gm = GM(this);
+  CellData* c = gm.GetCellData(idx);
+  for (int step = 0; c && step < kMaxChainSteps; ++step) {
+    const int prev = c->miPrevIdx;
+    if (prev == -2) return true;
+    c = gm.GetCellData(prev);
+    if (!c) return false;
+    if (GameManager::IsExistFrontTile(c)) return true;
+  }
+  // No cell, or a chain that runs in a cycle: nothing comes from above.
+  return c != nullptr;
+}
+
+bool SettlePart::CheckPrevBlock(int idx) const {
+  const GameManager& gm = GM(this);
+  CellData* c = gm.GetCellData(idx);
+  for (int step = 0; c && step < kMaxChainSteps; ++step) {
+    const int prev = c->miPrevIdx;
+    if (prev == -2) return false;
+    c = gm.GetCellData(prev);
+    if (!c || GameManager::IsExistFrontTile(c)) return false;
+    if (gm.GetBlockData(prev)) return true;
+  }
+  return false;
+}
+
+bool SettlePart::CheckEmptyCell(int cellIndex) const {
+  const GameManager& gm = GM(this);
+  CellData* c = gm.GetCellData(cellIndex);
+  if (!c || c->miPrevIdx < 0) return false;
+  if (c->mBType != TileType::None && c->mFType == TileType::None) {
+    if (IsWayPiece(c->WayCharType)) return false;
+  } else if (c->mFType != TileType::Bubble) {
+    return false;
+  }
+  if (!gm.GetCellData(c->miPrevIdx)) return true;
+  const int d = c->miIdx - c->miPrevIdx;
+  const int x = c->miX, y = c->miY;
+  int n[2][2];
+  if (d % 9 == 0) {
+    if (d > 0) n[0][0] = x + 1, n[0][1] = y - 1, n[1][0] = x - 1, n[1][1] = y - 1;
+    else n[0][0] = x - 1, n[0][1] = y + 1, n[1][0] = x + 1, n[1][1] = y + 1;
+  } else if (d > 0) {
+    n[0][0] = x - 1, n[0][1] = y - 1, n[1][0] = x - 1, n[1][1] = y + 1;
+  } else {
+    n[0][0] = x + 1, n[0][1] = y + 1, n[1][0] = x + 1, n[1][1] = y - 1;
+  }
+  for (const auto& p : n) {
+    if (!GameManager::IsValidCellIndex(p[0], p[1])) continue;
+    const int i = GameManager::GetIdx(p[0], p[1]);
+    CellData* o = gm.GetCellData(i);
+    if (!o || o->mBType == TileType::None || IsWayPiece(o->WayCharType)) continue;
+    if (o->mFType != TileType::None && o->mFType != TileType::Bubble) continue;
+    if (gm.GetBlockData(i)) return true;
+  }
+  return false;
+}
+
+bool SettlePart::IsExistSBlock() const {
+  for (const auto& w : GM(this).mBlockDataList) {
+    const BlockData* b = w.get();
+    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->mSType != SBlockType::None &&
+        b->mSType != SBlockType::Count)
+      return true;
+  }
+  return false;
+}
+
+bool SettlePart::IsExistColorBomb() const {
+  for (const auto& w : GM(this).mBlockDataList) {
+    const BlockData* b = w.get();
+    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->mSType == SBlockType::ColorBomb) return true;
+  }
+  return false;
+}
+
+// --- Turn driver ----------------------------------------------------------------------------
+
+bool SettlePart::StartSwapTurn(BlockData* block, Direction dir) {
+  GameManager& gm = GM(this);
+  if (gm.mgamestate != GameState::InputWait || !block) return false;
+  if (!gm.BlockData_Swap(block, dir)) return false;
+  gm.mgamestate = GameState::DragWait;
+  gm.miDragMove = 2;
+  block->mState = BlockState::CheckMove;
+  gm.SetAllBlockState(BlockState::CheckMove);
+  isMoveConunt = false;
+  return true;
+}
+
+void SettlePart::SetSBlockPangData() {
+  // The pair bursts fill this in; until then a pair swap bursts nothing.
+  GM(this).mSPang = SPangType::None;
+}
+
+bool SettlePart::LastPassMatched() const {
+  const GameManager& gm = GM(this);
+  if (gm.iSpecialPang > 0 || gm.icolorbombpang > 0) return true;
+  for (const auto& w : gm.mBlockDataList) {
+    const BlockData* b = w.get();
+    if (!b || b->mState == BlockState::None) continue;
+    if (b->mState == BlockState::Death || b->mState == BlockState::GoTomb || b->mState == BlockState::DelayDeath_2 ||
+        b->mState == BlockState::Move || b->mbWaitChange)
+      return true;
+  }
+  return false;
+}
+
+void SettlePart::StepTurnLoop() {
+  GameManager& gm = GM(this);
+  switch (gm.mgamestate) {
+    case GameState::DragWait: {
+      if (gm.miDragMove != 0) return;
+      if (gm.mSPang != SPangType::None) {
+        SetSBlockPangData();
+      } else {
+        gm.CheckMatch();
+        mAccelMatch.clear();
+      }
+      gm.isTombChildZero = false;
+      gm.mbInfectionCheck = false;
+      if (!LastPassMatched()) {
+        gm.miDragMove = 2;
+        BlockData* back = gm.GetBlockData(gm.miGoBackIdx);
+        gm.mgamestate = GameState::DragBackWait;
+        PlayBoardSound("Effect_BlockMoveBack");
+        if (!back || !gm.BlockData_Swap(back, gm.mGoBackDir)) {
+          gm.miDragMove = 0;
+          gm.mgamestate = GameState::InputWait;
+        }
+        gm.mbInfectionCheck = true;
+      } else {
+        if (!isMoveConunt) {
+          isMoveConunt = true;
+          gm.miMoveCount -= 1;
+        }
+        gm.mgamestate = GameState::BlockWait;
+      }
+      gm.miMovedIdx1 = gm.miMovedIdx2 = -1;
+      return;
+    }
+    case GameState::DragBackWait:
+      if (gm.miDragMove == 0) gm.mgamestate = GameState::InputWait;
+      return;
+    case GameState::BlockWait: {
+      const bool settled = CheckBlockStateWait(false);
+      const bool feeding = CheckBlockSideWait();
+      if (!settled || feeding) gm.SetAllBlockState(BlockState::CheckMove);
+      if (settled && !feeding) {
+        miIdleMatchPasses = 0;
+        gm.mgamestate = GameState::Matching;
+        SettingEmptyCell();
+      } else if (!settled && !feeding) {
+        gm.mgamestate = GameState::Matching;
+      }
+      return;
+    }
+    case GameState::Matching: {
+      gm.CheckMatch();
+      mAccelMatch.clear();
+      if (LastPassMatched()) {
+        miIdleMatchPasses = 0;
+        gm.mgamestate = GameState::BlockWait;
+        return;
+      }
+      gm.SetAllBlockState(BlockState::Wait);
+      // The second idle pass hands the board back to the player.
+      if (++miIdleMatchPasses >= 2) {
+        miIdleMatchPasses = 0;
+        gm.mgamestate = GameState::InputWait;
+      }
+      return;
+    }
+    default: return;
+  }
+}

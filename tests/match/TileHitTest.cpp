@@ -1,0 +1,135 @@
+// Hits on tiles and blocks: each tile kind's step, the hit hold, refill requests, and the
+// destruction of blocks by kind.
+#include "tests/match/MatchFixture.h"
+
+namespace {
+
+const char* kCells = "# # # # # # # # #";
+
+class TileHitTest : public MatchFixture {};
+
+TEST_F(TileHitTest, EachTileKindStepsDownByItsOwnRule) {
+  struct Case {
+    const char* name;
+    TileType front, back;
+    bool special;  // the hit comes from a line or bomb burst
+    int hits;      // applied in one frame
+    TileType frontAfter, backAfter;
+    const char* sound;
+    int sounds;
+  };
+  using T = TileType;
+  const Case cases[] = {
+      {"slate", T::FSlateLv1, T::Normal, false, 1, T::None, T::Normal, "Effect_Pang_Fslate", 1},
+      {"slate of four levels", T::FSlateLv4, T::Normal, false, 4, T::None, T::Normal, "Effect_Pang_Fslate", 2},
+      {"purple slate, second level", T::FSlate_Purple_Lv2, T::Normal, false, 1, T::FSlate_Purple, T::Normal,
+       "Effect_Pang_Fslate", 1},
+      {"prison", T::PrisonLv2, T::Normal, false, 1, T::PrisonLv1, T::Normal, "Effect_Pang_Prison", 1},
+      {"ice, level three", T::BlindLv3, T::Normal, false, 1, T::BlindLv2, T::Normal, "Effect_Pang_Ice", 0},
+      {"ice, level two", T::BlindLv2, T::Normal, false, 1, T::BlindLv1, T::Normal, "Effect_Pang_Ice", 1},
+      {"ice, last level", T::BlindLv1, T::Normal, false, 1, T::None, T::Normal, "Effect_Pang_Ice", 1},
+      {"web", T::Web, T::Normal, false, 1, T::None, T::Normal, "", 0},
+      {"iron box, plain hit", T::IronBox_Lv2, T::Normal, false, 1, T::IronBox_Lv2, T::Normal, "Effect_Pang_Cave", 0},
+      {"iron box, special hit", T::IronBox_Lv2, T::Normal, true, 1, T::IronBox_Lv1, T::Normal, "Effect_Pang_Cave", 1},
+      {"bag: collects up to the goal of two", T::Bag, T::Normal, false, 3, T::Bag, T::Normal, "Effect_Pang_Bag", 2},
+      {"torch", T::Torch_Off, T::Normal, false, 1, T::Torch_On, T::Normal, "Effect_Pang_Torch", 1},
+      {"bubble", T::Bubble, T::Normal, false, 1, T::None, T::Normal, "Effect_Pang_Bubble", 1},
+      {"map extension, special hit", T::MapExtend_Left, T::Normal, true, 1, T::MapExtend_Left, T::Normal,
+       "Effect_Pang_MapExtend", 0},
+      {"map extension, plain hit", T::MapExtend_Left, T::Normal, false, 1, T::None, T::Normal,
+       "Effect_Pang_MapExtend", 1},
+      {"closed bronze box without a key", T::TreasureBox_Bronze_Close, T::Normal, false, 1,
+       T::TreasureBox_Bronze_Close, T::Normal, "Effect_Pang_TreasureBoxOpen", 0},
+      {"back slate", T::None, T::BSlateLv2, false, 1, T::None, T::BSlateLv1, "Effect_Pang_BSlate", 1},
+      {"iron slate, plain hit", T::None, T::Iron_Slate, false, 1, T::None, T::Iron_Slate, "Effect_Pang_BSlate", 0},
+      {"iron slate, special hit", T::None, T::Iron_Slate, true, 1, T::None, T::Normal, "Effect_Pang_BSlate", 1},
+  };
+  Build(Map(Grid("back", kCells), "mission Bag 2\n"));
+  CellData* cell = CellAt(4, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sounds.clear();
+    engine.RunFrames(20);  // any hold of the last row is over
+    gm->miMissionBagCount = 0;
+    cell->mFType = c.front;
+    cell->mBType = c.back;
+    for (int i = 0; i < c.hits; ++i) {
+      if (c.front != T::None) gm->FrontDeath(cell, c.special, BlockType::None, false);
+      else gm->BackDeath(cell, c.special);
+    }
+    EXPECT_EQ(cell->mFType, c.frontAfter);
+    EXPECT_EQ(cell->mBType, c.backAfter);
+    if (*c.sound) {
+      EXPECT_EQ(Count(c.sound), c.sounds);
+    }
+  }
+  EXPECT_EQ(gm->miMissionBagCount, 0);  // reset above; the bag row counted 2
+}
+
+TEST_F(TileHitTest, AClearedCellHoldsFurtherHitsFromItsNextUpdate) {
+  // (4,0) holds a slate but no block: clearing it asks its chain top for a refill block.
+  Build(Map(Blocks({". . . . _"}) + Grid("back", kCells) + Grid("front", ". . . . . . . . .", {". . . . F1 . . . ."})));
+  CellData* top = CellAt(4, 0);
+  gm->FrontDeath(top, false, BlockType::None, false);
+  EXPECT_EQ(top->mFType, TileType::None);
+  EXPECT_TRUE(top->bDeathWait);
+  EXPECT_NE(gm->GetBlockData2(-1, top->miIdx), nullptr);  // a chain top gets its refill at once
+  // Two hits in the frame of the clear both apply; from the next update on, the hold drops them.
+  top->mFType = TileType::FSlateLv2;
+  gm->FrontDeath(top, false, BlockType::None, false);
+  EXPECT_EQ(top->mFType, TileType::FSlateLv1);
+  gm->mgamestate = GameState::None;
+  engine.RunFrame();
+  EXPECT_GT(top->mfDeathElapseTime_Count, 0.f);
+  gm->FrontDeath(top, false, BlockType::None, false);
+  EXPECT_EQ(top->mFType, TileType::FSlateLv1);
+  // The hold ends after 0.3 s of counted time.
+  engine.RunFrames(20);
+  EXPECT_FALSE(top->bDeathWait);
+  gm->FrontDeath(top, false, BlockType::None, false);
+  EXPECT_EQ(top->mFType, TileType::None);
+}
+
+TEST_F(TileHitTest, BlocksDieByTheirKind) {
+  // Row 0 is the spawn row; (1,4) a prisoned block on an inner cell, (1,0) one on a spawn cell.
+  Build(Map(Blocks({". DisBLv03 . MarbleLv1_Off . ColorLessBlock", "", "", "", ". R"}) +
+                Grid("back", kCells) + Grid("front", ". . . . . . . . .", {". . . . . . . P1 .", "-", "-", "-", ". P1 . . . . . . ."})));
+  BlockData* dis = At(1, 0);
+  dis->Death(true, true, false, false);
+  dis->Death(true, true, false, false);
+  EXPECT_EQ(dis->mType, BlockType::DisBLv01);
+  EXPECT_NE(dis->mState, BlockState::Death);
+  dis->Death(true, true, false, false);
+  EXPECT_EQ(dis->mState, BlockState::Death);
+  EXPECT_EQ(gm->miMissionDisBlockCount, 1);
+
+  BlockData* marble = At(3, 0);
+  marble->Death(true, true, false, false);
+  EXPECT_EQ(marble->mType, BlockType::MarbleLv1_On);
+  EXPECT_EQ(marble->iMarbleCheck, 2);
+  marble->Death(true, true, false, false);
+  EXPECT_EQ(marble->mState, BlockState::Death);
+
+  // A colourless block with no colour ignores every hit.
+  BlockData* colourless = At(5, 0);
+  colourless->Death(true, true, false, false);
+  EXPECT_EQ(colourless->mType, BlockType::ColorLessBlock);
+  EXPECT_NE(colourless->mState, BlockState::Death);
+
+  // A prisoned block: the prison loses a level, the block stays, its cell is marked empty.
+  BlockData* jailed = At(1, 4);
+  jailed->Death(true, true, false, false);
+  EXPECT_EQ(CellAt(1, 4)->mFType, TileType::None);
+  EXPECT_NE(jailed->mState, BlockState::Death);
+  EXPECT_TRUE(CellAt(1, 4)->isEmptyCell);
+  // On a spawn cell the block that stays queues no refill block.
+  BlockData* jailedTop = At(7, 0);
+  jailedTop->Death(true, true, false, false);
+  EXPECT_NE(jailedTop->mState, BlockState::Death);
+  EXPECT_EQ(gm->GetBlockData2(-1, GameManager::GetIdx(7, 0)), nullptr);
+  // A plain block on a spawn cell that breaks queues its refill at once.
+  At(0, 0)->Death(true, true, false, false);
+  EXPECT_NE(gm->GetBlockData2(-1, 0), nullptr);
+}
+
+}  // namespace
