@@ -247,7 +247,8 @@ int RasteriseAndAdd(std::vector<Prepared>& all) {
     float border[4] = {0, 0, 0, 0};
     if (auto b = p.recipe.find("border"); b != p.recipe.end() && b->is_array() && b->size() == 4)
       for (int i = 0; i < 4; ++i) border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.f;
-    Atlas::AddSurface(p.name, p.surface, border, p.recipe.value("ppu", 1.f));
+    auto ppu = p.recipe.find("ppu");
+    Atlas::AddSurface(p.name, p.surface, border, ppu != p.recipe.end() && ppu->is_number() ? ppu->get<float>() : 1.f);
     SDL_FreeSurface(p.surface);
     p.surface = nullptr;
     ++added;

@@ -39,6 +39,11 @@ std::shared_ptr<json> LoadTemplate(std::string_view path) {
   return doc;
 }
 
+std::string NameOf(const json& n, const std::string& fallback) {
+  auto it = n.find("name");
+  return it != n.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 void ApplyTransform(const json& n, Object& o) {
   if (auto it = n.find("pos"); it != n.end() && it->is_array() && it->size() >= 2) {
     o.localPosition = {it->at(0).get<float>(), it->at(1).get<float>(), it->size() > 2 ? it->at(2).get<float>() : 0.f};
@@ -111,8 +116,7 @@ struct Builder {
       }
       auto doc = LoadTemplate(t->get<std::string>());
       if (!doc) return nullptr;
-      std::string name = (*doc).value("name", std::string("Object"));
-      if (auto nm = n.find("name"); nm != n.end() && nm->is_string()) name = nm->get<std::string>();
+      const std::string name = NameOf(n, NameOf(*doc, "Object"));
       Object* o = Object::Create(name, parent);
       ++nesting;
       Fill(*doc, *o);
@@ -128,7 +132,7 @@ struct Builder {
       o->SetActive(active);
       return o;
     }
-    std::string name = n.value("name", std::string("Object"));
+    const std::string name = NameOf(n, "Object");
     Object* o = Object::Create(name, parent);
     Fill(n, *o);
     return o;
@@ -253,30 +257,37 @@ Object* Layouts::InstantiateJson(const json& root, Object* parent, std::string_v
   LayoutContext ctx;
   ctx.templatePath = std::string(name);
   // Built inactive so that Awake runs only once every property is in place.
-  std::string rootName = root.value("name", std::string(name));
-  if (root.contains("template") && root.contains("name")) rootName = root["name"].get<std::string>();
+  const std::string rootName = NameOf(root, std::string(name));
   Object* o = Object::Create(rootName, parent);
   o->SetActive(false);
   ctx.root = o;
   Builder b{ctx};
-  if (auto t = root.find("template"); t != root.end() && t->is_string()) {
-    auto doc = LoadTemplate(t->get<std::string>());
-    if (doc) {
-      if (!root.contains("name")) o->SetName((*doc).value("name", o->Name()));
-      b.nesting = 1;
-      b.Fill(*doc, *o);
-      b.nesting = 0;
+  try {
+    if (auto t = root.find("template"); t != root.end() && t->is_string()) {
+      auto doc = LoadTemplate(t->get<std::string>());
+      if (doc) {
+        if (!root.contains("name")) o->SetName(NameOf(*doc, o->Name()));
+        b.nesting = 1;
+        b.Fill(*doc, *o);
+        b.nesting = 0;
+      }
+      ApplyTransform(root, *o);
+      b.AddComponents(root, *o);
+      if (auto it = root.find("children"); it != root.end() && it->is_array())
+        for (const json& ch : *it)
+          if (ch.is_object()) b.Node(ch, o);
+    } else {
+      b.Fill(root, *o);
     }
-    ApplyTransform(root, *o);
-    b.AddComponents(root, *o);
-    if (auto it = root.find("children"); it != root.end() && it->is_array())
-      for (const json& ch : *it)
-        if (ch.is_object()) b.Node(ch, o);
-  } else {
-    b.Fill(root, *o);
+    for (size_t i = 0; i < ctx.later.size(); ++i) ctx.later[i]();
+  } catch (const std::exception& e) {
+    // A value of the wrong kind in a transform or a name: the template is unusable.
+    LogError("Layout ", name, " is broken: ", e.what());
+    o->Destroy();
+    return nullptr;
   }
-  for (size_t i = 0; i < ctx.later.size(); ++i) ctx.later[i]();
-  o->SetActive(root.value("active", true));
+  auto active = root.find("active");
+  o->SetActive(active == root.end() || !active->is_boolean() || active->get<bool>());
   return o;
 }
 

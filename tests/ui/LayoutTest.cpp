@@ -121,6 +121,15 @@ TEST_F(LayoutTest, MissingTemplatesAndUnknownTypesAreLoggedAndSkipped) {
   EXPECT_EQ(o->Find("Lost"), nullptr);
   EXPECT_NE(o->Find("Kept"), nullptr);
 
+  // A value of the wrong kind where the tree needs it: logged, no object, no crash.
+  Write("Prefabs/UI/BadPos", R"({"name": "BadPos", "children": [{"name": "A", "pos": ["left", 3]}]})");
+  EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/BadPos"), nullptr);
+  EXPECT_EQ(LogCount("Layout Prefabs/UI/BadPos is broken"), 1);
+  Write("Prefabs/UI/BadName", R"({"name": 7, "active": "yes"})");
+  Object* unnamed = Layouts::Instantiate("Prefabs/UI/BadName");
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(unnamed->Name(), "Prefabs/UI/BadName");
+
   Write("Prefabs/UI/Broken", "{ not json");
   EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/Broken"), nullptr);
   EXPECT_EQ(LogCount("Broken layout template Prefabs/UI/Broken"), 1);
