@@ -54,6 +54,9 @@ TEST(ContentCheck, FlatTablesAreWellFormed) {
     nlohmann::ordered_json table = LoadJson(file);
     ASSERT_FALSE(table.is_discarded()) << file << " is not valid JSON";
     std::vector<tablegen::Problem> problems = tablegen::CheckFlatTable(table, e.perLanguage, e.source);
+    auto fields = tablegen::ReadSchemaFields(kSource / "data/schema" / (e.schema + ".fbs"));
+    EXPECT_FALSE(fields.empty()) << "no schema " << e.schema;
+    for (auto& p : tablegen::CheckFlatTableFields(table, fields, e.source)) problems.push_back(p);
     EXPECT_TRUE(problems.empty()) << Report(problems);
   }
 }
@@ -259,6 +262,17 @@ TEST(ContentCheck, FaultsAreReportedWithFileAndRow) {
   EXPECT_NE(all.find("Talk.json:2: field Line (Index 2) has no Fre text"), std::string::npos) << all;
   EXPECT_NE(all.find("Talk.json:3: duplicate Index 1 (first at row 1)"), std::string::npos) << all;
   EXPECT_NE(all.find("Talk.json:4: broken row: no integer Index"), std::string::npos) << all;
+  const std::map<std::string, std::string> fields = {{"Index", "int"}, {"Line", "string"}, {"LeftAlpha", "float"}};
+  auto typed = nlohmann::ordered_json::parse(R"({"TableDialogArray": [
+      {"Index": 1, "Line": "ok", "LeftAlpha": 1},
+      {"Index": "2", "Lnie": "typo", "LeftAlpha": "half"}]})");
+  all.clear();
+  for (auto& p : tablegen::CheckFlatTableFields(typed, fields, "Typed.json")) all += p.Text() + "\n";
+  EXPECT_NE(all.find("Typed.json:2: broken row: Index must be an int"), std::string::npos) << all;
+  EXPECT_NE(all.find("Typed.json:2: broken row: unknown field Lnie"), std::string::npos) << all;
+  EXPECT_NE(all.find("Typed.json:2: broken row: LeftAlpha must be a float"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Typed.json:1"), std::string::npos) << all;
+  EXPECT_EQ(tablegen::ReadSchemaFields(kSource / "data/schema/GameTableChapter.fbs").at("ContainCnt"), "int");
   all.clear();
   for (auto& p : tablegen::CheckFlatTable(table, false, "Shared.json")) all += p.Text() + "\n";
   EXPECT_NE(all.find("Shared.json:1: field Line (Index 1) is localised in a table shared by all languages"),

@@ -1,5 +1,6 @@
 #include "TableGen.h"
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -211,6 +212,48 @@ std::vector<Problem> CheckFlatTable(const nlohmann::ordered_json& table, bool pe
         for (const char* l : kLanguages) known = known || lang == l;
         if (!known) problems.push_back({file, pos, "field " + field + where + " has an unknown language " + lang});
       }
+    }
+  }
+  return problems;
+}
+
+std::map<std::string, std::string> ReadSchemaFields(const fs::path& fbs) {
+  std::map<std::string, std::string> fields;
+  auto text = ReadWhole(fbs);
+  if (!text) return fields;
+  bool inRow = false;
+  static const std::regex field(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*:\s*([A-Za-z0-9_\[\]]+)\s*;)");
+  for (const std::string& line : Lines(*text)) {
+    if (line.find("table TableDialog") != std::string::npos) inRow = true;
+    else if (inRow && line.find('}') != std::string::npos) break;
+    else if (inRow) {
+      std::smatch m;
+      if (std::regex_search(line, m, field)) fields[m[1]] = m[2];
+    }
+  }
+  return fields;
+}
+
+std::vector<Problem> CheckFlatTableFields(const nlohmann::ordered_json& table,
+                                          const std::map<std::string, std::string>& fields, const std::string& file) {
+  std::vector<Problem> problems;
+  if (!table.is_object() || !table.contains("TableDialogArray") || !table["TableDialogArray"].is_array()) return problems;
+  int pos = 0;
+  for (const auto& row : table["TableDialogArray"]) {
+    ++pos;
+    if (!row.is_object()) continue;
+    for (const auto& [name, value] : row.items()) {
+      auto it = fields.find(name);
+      if (it == fields.end()) {
+        problems.push_back({file, pos, "broken row: unknown field " + name});
+        continue;
+      }
+      const std::string& type = it->second;
+      bool ok = true;
+      if (type == "int") ok = value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX;
+      else if (type == "float") ok = value.is_number();
+      else if (type == "string") ok = value.is_string() || value.is_object();
+      if (!ok) problems.push_back({file, pos, "broken row: " + name + " must be " + (type == "int" ? "an " : "a ") + type});
     }
   }
   return problems;

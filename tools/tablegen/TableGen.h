@@ -4,6 +4,7 @@
 // game's (data/TextRows.h); this library only feeds it.
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ nlohmann::ordered_json LocaliseFlatTable(const nlohmann::ordered_json& table, in
 // Checks a flat table's JSON: a TableDialogArray of rows, each with an integer Index, unique
 // Index values, and localised texts complete in every language (only in per-language tables).
 std::vector<Problem> CheckFlatTable(const nlohmann::ordered_json& table, bool perLanguage, const std::string& file);
+
+// The row fields of a schema file (data/schema/<name>.fbs): name to type ("int", "float",
+// "string"), read from its `table TableDialog { ... }` block. Empty when the file cannot be read.
+std::map<std::string, std::string> ReadSchemaFields(const std::filesystem::path& fbs);
+// Checks every row's fields against the schema: unknown fields and values of the wrong type.
+std::vector<Problem> CheckFlatTableFields(const nlohmann::ordered_json& table,
+                                          const std::map<std::string, std::string>& fields, const std::string& file);
 
 // ---- code ----------------------------------------------------------------------------------------
 
