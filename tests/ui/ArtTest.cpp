@@ -2,7 +2,10 @@
 #include <SDL.h>
 
 #include "Fixture.h"
+#include <filesystem>
+
 #include "engine/Art.h"
+#include "engine/Resources.h"
 #include "engine/Widgets.h"
 
 using namespace eng;
@@ -62,7 +65,19 @@ TEST(Raster, GradientsRunAlongTheirDirection) {
   SDL_FreeSurface(s);
 }
 
-using AtlasTest = UIFixture;
+// The atlas with only the recipes a test adds (no art folder).
+class AtlasTest : public UIFixture {
+ protected:
+  void SetUp() override {
+    UIFixture::SetUp();
+    Resources::SetRoot(std::filesystem::path(::testing::TempDir()) / "gh_no_assets");
+    Atlas::Clear();
+  }
+  void TearDown() override {
+    Atlas::Clear();
+    UIFixture::TearDown();
+  }
+};
 
 TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
   Atlas::Clear();
@@ -90,6 +105,57 @@ TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
   ui->DrawNow();  // the placeholder draws without trouble
   ui->DrawNow();
   EXPECT_EQ(LogCount("Missing sprite: Block_Nowhere"), 1);
+  Atlas::Clear();
+}
+
+TEST_F(AtlasTest, FilledAndFlippedSpritesDrawTheRightPart) {
+  Atlas::Clear();
+  // Left half red, right half blue.
+  Atlas::AddRecipes(json::parse(R"({"sprites": {"Half": {"size": [100, 100], "layers": [
+    {"shape": "rect", "rect": [0, 0, 50, 100], "fill": "#ff0000"},
+    {"shape": "rect", "rect": [50, 0, 50, 100], "fill": "#0000ff"}]}}})"));
+  auto* s = Object::Create("S")->AddComponent<Sprite>();
+  s->SetSpriteName("Half");
+  s->size = {200, 200};
+  auto read = [&](Vec2 at) {
+    Vec2 p = ui->UIToScreen(at);
+    SDL_Rect px{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
+    Uint32 v = 0;
+    SDL_RenderReadPixels(ui->GetRenderer().Sdl(), &px, SDL_PIXELFORMAT_ARGB8888, &v, 4);
+    return v & 0xffffff;
+  };
+  struct Case {
+    const char* what;
+    SpriteType type;
+    FillDirection dir;
+    float amount;
+    bool invert, flipX;
+    Vec2 at;
+    Uint32 expect;
+  };
+  const Case cases[] = {
+      {"simple", SpriteType::Simple, FillDirection::Horizontal, 1, false, false, {-50, 0}, 0xff0000},
+      {"flipped", SpriteType::Simple, FillDirection::Horizontal, 1, false, true, {-50, 0}, 0x0000ff},
+      {"horizontal shown", SpriteType::Filled, FillDirection::Horizontal, 0.25f, false, false, {-80, 0}, 0xff0000},
+      {"horizontal hidden", SpriteType::Filled, FillDirection::Horizontal, 0.25f, false, false, {-20, 0}, 0x000000},
+      {"horizontal inverted", SpriteType::Filled, FillDirection::Horizontal, 0.25f, true, false, {80, 0}, 0x0000ff},
+      {"vertical hidden", SpriteType::Filled, FillDirection::Vertical, 0.5f, false, false, {-50, 50}, 0x000000},
+      {"vertical shown", SpriteType::Filled, FillDirection::Vertical, 0.5f, false, false, {-50, -50}, 0xff0000},
+      {"radial first quarter", SpriteType::Filled, FillDirection::Radial360, 0.25f, false, false, {50, 50}, 0x0000ff},
+      {"radial not yet", SpriteType::Filled, FillDirection::Radial360, 0.25f, false, false, {50, -50}, 0x000000},
+      {"radial three quarters", SpriteType::Filled, FillDirection::Radial360, 0.74f, false, false, {-50, -50}, 0xff0000},
+      {"radial last quarter", SpriteType::Filled, FillDirection::Radial360, 0.74f, false, false, {-50, 50}, 0x000000},
+      {"radial inverted", SpriteType::Filled, FillDirection::Radial360, 0.25f, true, false, {-50, 50}, 0xff0000},
+  };
+  for (const Case& c : cases) {
+    s->type = c.type;
+    s->fillDirection = c.dir;
+    s->fillAmount = c.amount;
+    s->fillInvert = c.invert;
+    s->flipX = c.flipX;
+    ui->DrawNow();
+    EXPECT_EQ(read(c.at), c.expect) << c.what;
+  }
   Atlas::Clear();
 }
 
