@@ -285,18 +285,16 @@ void Sprite::Draw(DrawContext& ctx) {
 
   if (type == SpriteType::Sliced) {
     float b[4];
-    for (int i = 0; i < 4; ++i) b[i] = border[i] >= 0 ? border[i] : f->border[i] / f->pixelsPerUnit;
+    const int mirror[4] = {flipX ? 2 : 0, flipY ? 3 : 1, flipX ? 0 : 2, flipY ? 1 : 3};
+    for (int i = 0; i < 4; ++i) b[i] = border[i] >= 0 ? border[i] : f->border[mirror[i]] / f->pixelsPerUnit;
     // Borders never overlap: a frame smaller than its borders shrinks them.
     const float sx = (b[0] + b[2]) > r.Width() && (b[0] + b[2]) > 0 ? r.Width() / (b[0] + b[2]) : 1.f;
     const float sy = (b[1] + b[3]) > r.Height() && (b[1] + b[3]) > 0 ? r.Height() / (b[1] + b[3]) : 1.f;
     const float xs[4] = {r.xMin, r.xMin + b[0] * sx, r.xMax - b[2] * sx, r.xMax};
     const float ys[4] = {r.yMin, r.yMin + b[1] * sy, r.yMax - b[3] * sy, r.yMax};
-    // Atlas-space borders as uv.
-    const float fb[4] = {f->border[0], f->border[1], f->border[2], f->border[3]};
-    const float bu[4] = {b[0] >= 0 && border[0] >= 0 ? border[0] * f->pixelsPerUnit : fb[0],
-                         border[1] >= 0 ? border[1] * f->pixelsPerUnit : fb[1],
-                         border[2] >= 0 ? border[2] * f->pixelsPerUnit : fb[2],
-                         border[3] >= 0 ? border[3] * f->pixelsPerUnit : fb[3]};
+    // The picture is cut at the atlas border, whatever size the border is drawn at (a mirrored
+    // picture shows its right border on the left).
+    const float bu[4] = {f->border[mirror[0]], f->border[mirror[1]], f->border[mirror[2]], f->border[mirror[3]]};
     const float us[4] = {u0, u0 + (u1 - u0) * (bu[0] / f->rect.w), u1 - (u1 - u0) * (bu[2] / f->rect.w), u1};
     const float vs[4] = {v1, v1 + (v0 - v1) * (bu[1] / f->rect.h), v0 - (v0 - v1) * (bu[3] / f->rect.h), v0};
     for (int j = 0; j < 3; ++j)

@@ -142,7 +142,8 @@ class Sprite : public Widget {
   float fillAmount = 1.f;
   bool fillInvert = false;
   bool flipX = false, flipY = false;
-  // Sliced: border in units (left, bottom, right, top); negative: the atlas border of the sprite.
+  // Sliced: the size the border is drawn at, in units (left, bottom, right, top); negative: the
+  // atlas border (pixels / ppu). The picture is always cut at its atlas border.
   float border[4] = {-1, -1, -1, -1};
 
   bool HasPicture() const;  // false: the placeholder is drawn

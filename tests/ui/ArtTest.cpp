@@ -148,6 +148,7 @@ TEST_F(AtlasTest, FilledAndFlippedSpritesDrawTheRightPart) {
       {"radial inverted", SpriteType::Filled, FillDirection::Radial360, 0.25f, true, false, {-50, 50}, 0xff0000},
   };
   for (const Case& c : cases) {
+    s->size = {200, 200};
     s->type = c.type;
     s->fillDirection = c.dir;
     s->fillAmount = c.amount;
@@ -156,7 +157,30 @@ TEST_F(AtlasTest, FilledAndFlippedSpritesDrawTheRightPart) {
     ui->DrawNow();
     EXPECT_EQ(read(c.at), c.expect) << c.what;
   }
-  Atlas::Clear();
+
+  // Sliced: corners keep their size however far the frame stretches.
+  Atlas::AddRecipes(json::parse(R"({"sprites": {"Frame": {"size": [30, 30], "border": [10, 10, 10, 10], "layers": [
+    {"shape": "rect", "fill": "#0000ff"},
+    {"shape": "rect", "rect": [0, 0, 10, 10], "fill": "#ff0000"},
+    {"shape": "rect", "rect": [20, 20, 10, 10], "fill": "#00ff00"}]}}})"));
+  s->SetSpriteName("Frame");
+  s->type = SpriteType::Sliced;
+  s->flipX = false;
+  s->size = {300, 100};
+  ui->DrawNow();
+  EXPECT_EQ(read({-145, 45}), 0xff0000u);  // inside the top-left corner
+  EXPECT_EQ(read({-130, 45}), 0x0000ffu);  // just past it: the stretched top edge
+  EXPECT_EQ(read({145, -45}), 0x00ff00u);  // the bottom-right corner
+  EXPECT_EQ(read({0, 0}), 0x0000ffu);
+  s->border[0] = 40;                       // a border given in units overrides the atlas's
+  ui->DrawNow();
+  EXPECT_EQ(read({-120, 45}), 0xff0000u);
+  s->border[0] = -1;
+  s->flipX = true;  // mirrored: the red corner is now top right
+  ui->DrawNow();
+  EXPECT_EQ(read({145, 45}), 0xff0000u);
+  EXPECT_EQ(read({130, 45}), 0x0000ffu);
+  EXPECT_EQ(read({-145, -45}), 0x00ff00u);
 }
 
 }  // namespace
