@@ -68,8 +68,11 @@ void MatchPart::CheckMatch() {
   mXMatchList.clear();
   mYMatchList.clear();
 
+  TakePassSnapshot();
+  mbPassSnapshot = true;
   for (int n : {5, 4, 3}) MatchLinePattern(SearchDir::X, n);
   for (int n : {5, 4, 3}) MatchLinePattern(SearchDir::Y, n);
+  mbPassSnapshot = false;
   MatchLineInspection(SearchDir::X, mXMatchList);
   MatchLineInspection(SearchDir::Y, mYMatchList);
   MakeSpecialBlock();
@@ -171,17 +174,34 @@ void MatchPart::CheckMatch() {
   if (gm.mbDebug) gm.mbPause = true;
 }
 
+void MatchPart::TakePassSnapshot() {
+  const GameManager& gm = GM(this);
+  mPassBlock.fill(nullptr);
+  for (const auto& w : gm.mBlockDataList) {
+    BlockData* b = w.get();
+    if (!b || b->miNo != gm.miCurFieldMapsIndex || b->miCellIdx < 0 || b->miCellIdx > 80 ||
+        b->mState == BlockState::None)
+      continue;
+    if (!mPassBlock[static_cast<size_t>(b->miCellIdx)]) mPassBlock[static_cast<size_t>(b->miCellIdx)] = b;
+  }
+  for (int i = 0; i < 81; ++i) mPassMatchable[static_cast<size_t>(i)] = mPassBlock[static_cast<size_t>(i)] && IsMatchableCell(i % 9, i / 9);
+}
+
 void MatchPart::MatchLinePattern(SearchDir dir, int n) {
   if (dir != SearchDir::X && dir != SearchDir::Y) return;
+  if (!mbPassSnapshot) TakePassSnapshot();
   GameManager& gm = GM(this);
   const std::vector<int>& landing = gm.mAccelMatch;
   auto moved = [&](int idx) { return idx == gm.miMovedIdx1 || idx == gm.miMovedIdx2; };
-  auto typeAt = [&](int x, int y) { return gm.GetBlockData(GameManager::GetIdx(x, y))->mType; };
+  auto typeAt = [&](int x, int y) { return mPassBlock[static_cast<size_t>(x + 9 * y)]->mType; };
+  auto matchable = [&](int x, int y) {
+    return GameManager::IsValidCellIndex(x, y) && mPassMatchable[static_cast<size_t>(x + 9 * y)];
+  };
   auto runAt = [&](int x, int y, int dx, int dy) {
-    if (!IsMatchableCell(x, y)) return false;
+    if (!matchable(x, y)) return false;
     const BlockType t = typeAt(x, y);
     for (int k = 1; k < n; ++k)
-      if (!IsMatchableCell(x + dx * k, y + dy * k) || typeAt(x + dx * k, y + dy * k) != t) return false;
+      if (!matchable(x + dx * k, y + dy * k) || typeAt(x + dx * k, y + dy * k) != t) return false;
     return true;
   };
 

@@ -97,4 +97,12 @@ class MatchPart {
   std::array<int, 7> mToDayMissionCount{};
   void ToDayMissionPlus(DailyMissionDay day);
   int chainGimCount = 0;
+
+ private:
+  // The blocks of the current map and whether each cell may join a run, read once per pass
+  // (nothing moves while the runs are found).
+  void TakePassSnapshot();
+  std::array<BlockData*, 81> mPassBlock{};
+  std::array<bool, 81> mPassMatchable{};
+  bool mbPassSnapshot = false;
 };

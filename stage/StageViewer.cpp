@@ -51,6 +51,7 @@ bool StageViewer::Build() {
   gm->mCurMapData = gm->GetStageMapData(mMapNo);
   field->CreateCellBlockData();
   field->SettingCellOutLine();
+  gm->mgamestate = GameState::InputWait;  // moves are played through the turn driver
   // Bring the shown map to the middle of the screen.
   const eng::Vec3 c = MapCentre();
   field->mCenter->localPosition = {-c.x, -c.y, 0};
@@ -101,14 +102,13 @@ void StageViewer::OnDrag(eng::Object*, eng::Vec2 delta) {
   mDragSum = mDragSum + delta;
   if (std::fabs(mDragSum.x) <= kDragToSwap && std::fabs(mDragSum.y) <= kDragToSwap) return;
   GameManager* gm = GameManager::Instance();
-  // One swap at a time: wait until the last one has landed.
-  for (const auto& w : gm->mBlockDataList)
-    if (BlockData* b = w.get(); b && b->mState == BlockState::Move) return;
+  // One move at a time: the board takes a swap only while it waits for input.
+  if (gm->mgamestate != GameState::InputWait) return;
   Direction dir;
   if (std::fabs(mDragSum.x) >= std::fabs(mDragSum.y)) dir = mDragSum.x > 0 ? Direction::Right : Direction::Left;
   else dir = mDragSum.y > 0 ? Direction::Up : Direction::Down;
   mbSwapDone = true;
-  if (gm->BlockData_Swap(block, dir)) gm->miDragMove = 2;
+  gm->StartSwapTurn(block, dir);
 }
 
 void StageViewer::OnDragEnd(eng::Object*) { mDragged.reset(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The stage viewer ("--show-stage N [--map K]"): builds one stage's maps and shows map K. Headless
 // it quits after the board has been drawn once (the caller saves the screenshot); in a window a
-// person can swap two neighbouring blocks by dragging one of them (swaps only, no matching).
+// person plays moves: dragging a block swaps it with its neighbour, runs burst, blocks fall and
+// refill until the board is still (a swap that makes no run swaps back).
 #include "engine/Engine.h"
 #include "engine/UIEvents.h"
 

@@ -361,7 +361,7 @@ TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
   }
 }
 
-TEST_F(BoardTest, ViewerSwapsTheDraggedBlockWithItsNeighbour) {
+TEST_F(BoardTest, ViewerPlaysTheDraggedSwapAsAMove) {
   eng::UISystem ui(engine);
   const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
   ASSERT_TRUE(content.errors.empty());
@@ -395,10 +395,16 @@ TEST_F(BoardTest, ViewerSwapsTheDraggedBlockWithItsNeighbour) {
     engine.RunFrame();
   }
   eng::Input::PointerUp({p.x + 60.f, p.y});
-  engine.RunFrames(30);
+  // The swap is played as a move: the blocks trade places ...
+  for (int f = 0; f < 30 && !(gm->mgamestate == GameState::DragWait && gm->miDragMove == 0); ++f) engine.RunFrame();
   EXPECT_EQ(gm->GetBlockData(to), dragged);
   EXPECT_EQ(gm->GetBlockData(from), other);
   EXPECT_EQ(dragged->GetObject()->localPosition, gm->GetCellData(to)->GetObject()->localPosition);
+  // ... and, making no run, trade back, and the board waits for the next move.
+  engine.RunFrames(30);
+  EXPECT_EQ(gm->GetBlockData(from), dragged);
+  EXPECT_EQ(gm->GetBlockData(to), other);
+  EXPECT_EQ(gm->mgamestate, GameState::InputWait);
   EXPECT_EQ(gm->miDragMove, 0);
 }
 
