@@ -220,6 +220,19 @@ void BoardRegistriesPart::SetAllCellStartIndex(int iNo) {
     if (CellData* c = GetCellData(iNo, i)) c->miStartIdx = GetCellStartIndex(iNo, i);
 }
 
+void BoardRegistriesPart::UpdateDirectionArrows(float deltaTime) {
+  if (!IsDirectionTranform) {
+    TimeD = 0.f;
+    return;
+  }
+  TimeD += deltaTime;
+  if (TimeD < CellDirectionTime) return;
+  TimeD = 0.f;
+  for (const auto& map : mCellDataDicList)
+    for (const auto& w : map)
+      if (CellData* c = w.get(); c && c->DirectionArrowStart) c->StartArrowTween();
+}
+
 void BoardRegistriesPart::ClearBoard() {
   for (auto& map : mCellDataDicList)
     for (auto& w : map)

@@ -136,8 +136,12 @@ class BoardRegistriesPart {
   // Requests for an artifact piece to enter with the next refill block.
   bool bCreateArtifactA = false;
   bool bCreateArtifactB = false;
-  // Fall arrows: some cell of the board falls other than straight down.
+  // Fall arrows: some cell of the board falls other than straight down. While it does, every
+  // CellDirectionTime seconds each cell of every map whose arrow is in use plays it.
   bool IsDirectionTranform = false;
+  float TimeD = 0.f;
+  static constexpr float CellDirectionTime = 7.f;
+  void UpdateDirectionArrows(float deltaTime);
 
  private:
   std::vector<BlockData*> LiveBlocks() const;

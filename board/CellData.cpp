@@ -5,6 +5,7 @@
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "engine/Tween.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -334,6 +335,7 @@ void CellData::SettingOutLine() {
 
 void CellData::ArrowReset() {
   DirectionArrowStart = false;
+  Set_ActiveAllow();
   mArrowDirection = Direction::None;
   mArrowRotation = 0.f;
   mbArrowFlip = false;
@@ -341,11 +343,12 @@ void CellData::ArrowReset() {
 }
 
 void CellData::BlockFallDownDirectionArrow() {
-  DirectionArrowStart = true;
+  // A cell with no fall path (a hole among them) has no arrow to play.
   int d = 0;
   if (miNextIdx >= 0) d = miNextIdx - miIdx;
   else if (miPrevIdx >= 0) d = miIdx - miPrevIdx;
   else return;
+  DirectionArrowStart = true;
   GameManager* gm = GameManager::Instance();
   if (d == 9) {
     mArrowDirection = Direction::Down;
@@ -424,4 +427,37 @@ void CellData::RefreshSprites() {
     ShowPiece(o, "OutLine/SmallEdge/Down_Left", mOutLine.SmallEdge_Down_Left);
     ShowPiece(o, "OutLine/SmallEdge/Down_Right", mOutLine.SmallEdge_Down_Right);
   }
+}
+
+// --- Fall arrow pulse -----------------------------------------------------------------------
+
+void CellData::Set_ActiveAllow() {
+  eng::Object* arrow = GetObject() ? GetObject()->Find("ArrowTile") : nullptr;
+  if (!arrow) return;
+  eng::Tweens::Cancel(arrow);
+  arrow->localPosition = {0, 0, 0};
+  if (auto* sp = arrow->GetComponent<eng::Sprite>()) {
+    eng::Tweens::Cancel(sp->GetObject());
+    sp->alpha = 1.f;
+  }
+  arrow->SetActive(false);
+}
+
+void CellData::StartArrowTween() {
+  if (mFType == TileType::Torch_Empty) return;
+  eng::Object* arrow = GetObject() ? GetObject()->Find("ArrowTile") : nullptr;
+  if (!arrow) return;
+  Set_ActiveAllow();
+  arrow->SetActive(true);
+  arrow->localRotation = mArrowRotation;
+  auto* sp = arrow->GetComponent<eng::Sprite>();
+  if (sp) {
+    sp->flipX = sp->flipY = mbArrowFlip;
+    sp->alpha = 1.f;
+    eng::Tweens::Alpha(sp, 0.f, 1.f).SetOwner(this).OnComplete([w = eng::Weak<CellData>(this)] {
+      if (CellData* c = w.get()) c->Set_ActiveAllow();
+    });
+  }
+  // The travel is given for the arrow's own frame: downward falls slide toward -y on screen.
+  eng::Tweens::MoveLocal(arrow, {mArrowTravel.x, mArrowTravel.y, 0}, 1.f).SetOwner(this);
 }

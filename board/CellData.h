@@ -32,6 +32,9 @@ class CellData : public eng::Component {
   // Fall arrow: its direction from the fall path (None: no arrow).
   void ArrowReset();
   void BlockFallDownDirectionArrow();
+  // Plays the fall arrow once (a fade and a slide along the fall direction), then hides it.
+  void StartArrowTween();
+  void Set_ActiveAllow();
 
   // Copies the sprite names and shown pieces onto the cell object's sprites (the children of
   // the cell template; a cell made without the template has none and draws nothing).

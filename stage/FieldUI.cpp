@@ -69,6 +69,10 @@ void FieldUI::Start() {
   gm->InitField();
 }
 
+void FieldUI::Update() {
+  GameManager::Instance()->UpdateDirectionArrows(static_cast<float>(eng::Engine::Current().DeltaTime()));
+}
+
 void FieldUI::CreateCellBlockData() {
   MakeBoardObjects();
   GameManager* gm = GameManager::Instance();

@@ -9,6 +9,9 @@ class FieldUI : public eng::Component {
  public:
   void Awake() override;
   void Start() override;
+  // The board's per-frame work that the HUD drives while the stage screen is up (the fall
+  // arrows' pulse).
+  void Update() override;
 
   // Builds every map of the current stage (the stage manager's mCurStageData).
   void CreateCellBlockData();
