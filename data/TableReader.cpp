@@ -186,7 +186,7 @@ bool TableReader::Add(int id, RowPtr<PanelLobbyRow> row) {
   return AddTo(db_panelLobby, "db_panelLobby", id, std::move(row));
 }
 
-// ---- set-ups that need no stored progress ---------------------------------------------------------
+// ---- star puzzles, stage talk and narration ------------------------------------------------------
 
 void TableReader::InitStarPuzzleData() {
   std::vector<RowPtr<StarPuzzleRow>> live = flattable::LiveRowsByIndex(starPuzzleDB);
