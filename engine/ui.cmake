@@ -19,6 +19,14 @@ target_link_libraries(gh_engine PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_IMAGE Pkg
 file(GLOB_RECURSE _ui_content CONFIGURE_DEPENDS
   RELATIVE ${CMAKE_SOURCE_DIR}/content
   ${CMAKE_SOURCE_DIR}/content/layouts/*.json ${CMAKE_SOURCE_DIR}/content/art/*.json)
+# A recipe or template removed from content/ must not linger among the built assets.
+file(GLOB_RECURSE _ui_built RELATIVE ${GH_ASSETS_DIR}
+  ${GH_ASSETS_DIR}/layouts/*.json ${GH_ASSETS_DIR}/art/*.json)
+foreach(f ${_ui_built})
+  if(NOT f IN_LIST _ui_content)
+    file(REMOVE ${GH_ASSETS_DIR}/${f})
+  endif()
+endforeach()
 set(_ui_outputs)
 foreach(f ${_ui_content})
   set(_out ${GH_ASSETS_DIR}/${f})
