@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
+#include "core/EffectManager.h"
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "engine/Layouts.h"
@@ -440,3 +441,76 @@ std::string BoardRegistriesPart::GetBlockNameByType(BlockType type) {
 }
 
 std::string BoardRegistriesPart::GetTileSpriteNameByType(TileType type) { return ::GetTileSpriteNameByType(type); }
+
+// --- Effect tables --------------------------------------------------------------------------
+
+EffectType BoardRegistriesPart::GetEffectTypeByBlockType(BlockType type) {
+  const int v = ToInt(type);
+  switch (type) {
+    case BlockType::RedBlock: return EffectType::RedBlock;
+    case BlockType::OrangeBlock: return EffectType::OrangeBlock;
+    case BlockType::YellowBlock: return EffectType::YellowBlock;
+    case BlockType::GreenBlock: return EffectType::GreenBlock;
+    case BlockType::BlueBlock: return EffectType::BlueBlock;
+    case BlockType::PurpleBlock: return EffectType::PurpleBlock;
+    case BlockType::DisBLv01: return EffectType::Pot_White;
+    case BlockType::Letter_Lock:
+    case BlockType::Letter_Unlock: return EffectType::LetterP;
+    case BlockType::Bubble_CancerLv1: return EffectType::BubbleShot;
+    case BlockType::MoveBox: return EffectType::MoveBox;
+    case BlockType::Ink_Can: return EffectType::InkShot;
+    case BlockType::ColorLessBlock: return EffectType::ColorLessBlock;
+    case BlockType::Shell: return EffectType::ShellEffect;
+    case BlockType::BlockBlock: return EffectType::Black;
+    default: break;
+  }
+  if (v >= 51 && v <= 56) return static_cast<EffectType>(static_cast<int>(EffectType::Pot_Red) + (v - 51));
+  if (v >= 66 && v <= 70) return EffectType::Castella_Distory;
+  if (v >= 81 && v <= 83) return EffectType::TreasureKey;
+  return EffectType::Max;
+}
+
+EffectType BoardRegistriesPart::GetEffectTypeByBlockType(SBlockType stype) {
+  switch (stype) {
+    case SBlockType::VLine: return EffectType::VLine;
+    case SBlockType::HLine: return EffectType::HLine;
+    case SBlockType::Bomb: return EffectType::Bomb;
+    case SBlockType::ColorBomb: return EffectType::ColorBomb;
+    default: return EffectType::Max;
+  }
+}
+
+EffectType BoardRegistriesPart::GetEffectTypeByBlockType(TileType tile) {
+  const int v = ToInt(tile);
+  auto in = [v](int a, int b) { return v >= a && v <= b; };
+  switch (tile) {
+    case TileType::BSlateLv1:
+    case TileType::Iron_Slate: return EffectType::BSlateLv1;
+    case TileType::BSlateLv2: return EffectType::BSlateLv2;
+    case TileType::FSlateLv1:
+    case TileType::FSlateLv2: return EffectType::FSlate;
+    case TileType::PrisonLv1:
+    case TileType::PrisonLv2: return EffectType::Prison;
+    case TileType::Bag: return EffectType::CoinShot;
+    case TileType::Torch_Off: return EffectType::TorchP;
+    case TileType::GoldBar_UL_9: return EffectType::GoldBarShot;
+    case TileType::JewelDust_Lv1:
+    case TileType::JewelDust_Lv2: return EffectType::JewelDust;
+    case TileType::IronBox_Lv1:
+    case TileType::IronBox_Lv2: return EffectType::IronBox;
+    case TileType::Bubble: return EffectType::BubbleShot;
+    case TileType::Ink: return EffectType::InkShot;
+    case TileType::Rocket: return EffectType::RocketPang;
+    case TileType::RandomDisBlockBox_Ghost:
+    case TileType::RandomDisBlockBox: return EffectType::RandomBox_Effect;
+    default: break;
+  }
+  if (in(27, 32)) return static_cast<EffectType>(static_cast<int>(EffectType::FSlate_Red) + (v - 27));
+  if (in(50, 55)) return static_cast<EffectType>(static_cast<int>(EffectType::FSlate_Red) + (v - 50));
+  if (in(20, 23)) return EffectType::Ice;
+  if (in(38, 41)) return EffectType::GoldBarShot;
+  if (in(153, 158)) return EffectType::TreasureBox;
+  if (in(163, 170)) return EffectType::ChainEffect;
+  if (in(197, 199)) return EffectType::Freezing;
+  return EffectType::Max;
+}

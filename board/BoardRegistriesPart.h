@@ -15,6 +15,7 @@
 class CellData;
 class BlockData;
 enum class BlockState : int;
+enum class EffectType;
 
 // Board index meaning "no cell".
 inline constexpr int kNoCell = 9999;
@@ -124,6 +125,10 @@ class BoardRegistriesPart {
   static std::string GetBlockSpriteNameByType(BlockType type, SBlockType stype);
   static std::string GetBlockNameByType(BlockType type);
   static std::string GetTileSpriteNameByType(TileType type);
+  // The pooled burst effect of a block kind, a special kind or a tile kind; Max for none.
+  static EffectType GetEffectTypeByBlockType(BlockType type);
+  static EffectType GetEffectTypeByBlockType(SBlockType stype);
+  static EffectType GetEffectTypeByBlockType(TileType tile);
 
   // --- What holds block motion (raised and lowered by bursts, cannons and boss patterns) ---
   int iSpecialPang = 0;     // line and bomb bursts running

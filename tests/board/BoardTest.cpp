@@ -7,6 +7,7 @@
 
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
+#include "core/EffectManager.h"
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
@@ -326,6 +327,14 @@ TEST_F(BoardTest, BlockSetUpTurnsVariantsIntoSpecialKinds) {
   EXPECT_EQ(gm->GetBlockData(5), nullptr);  // the value 50 leaves the cell empty
   EXPECT_TRUE(gm->GetCellData(5)->isEmptyCell);
   EXPECT_EQ(GameManager::GetBlockSpriteNameByType(BlockType::Artifact, SBlockType::VLine), "Daruma_01");
+  EXPECT_EQ(GameManager::GetBlockSpriteNameByType(BlockType::RedBlock, SBlockType::ColorBomb), "ColorBomb");
+  // Burst effects by kind.
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(BlockType::DisColor_Yellow), EffectType::Pot_Yellow);
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(BlockType::Compass), EffectType::Max);
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(SBlockType::Count), EffectType::Max);
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(TileType::FSlate_Purple_Lv2), EffectType::FSlate_Purple);
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(TileType::FSlateLv3), EffectType::Max);
+  EXPECT_EQ(GameManager::GetEffectTypeByBlockType(TileType::TreasureBox_Gold_Empty), EffectType::Max);
 }
 
 TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
