@@ -118,6 +118,15 @@ TEST_F(MatchTest, SplashHitsNeighbouringTilesAndBlockersButNotTheRunItself) {
   EXPECT_EQ(At(2, 3)->mState, BlockState::Wait);
 }
 
+TEST_F(MatchTest, SplashClearsOnlyTheMapExtensionThatFacesTheRun) {
+  // Left of the run's first block a left-facing extension, right of its last a left-facing one.
+  Build(Map(Blocks({_, _, _, _, ". . R R R"}) + Grid("back", kCells) +
+            Grid("front", _.c_str(), {"-", "-", "-", "-", ". MapExtend_Left . . . MapExtend_Left . . ."})));
+  gm->CheckMatch();
+  EXPECT_EQ(CellAt(1, 4)->mFType, TileType::None);
+  EXPECT_EQ(CellAt(5, 4)->mFType, TileType::MapExtend_Left);
+}
+
 TEST_F(MatchTest, JewelTilesSpreadAlongARunOnlyUnderAJewelMission) {
   struct Case {
     const char* header;

@@ -133,3 +133,33 @@ TEST_F(TileHitTest, BlocksDieByTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TileHitTest, BigGimmicksCountTheirHitsOnTheParent) {
+  Build(Map(Grid("back", kCells)));
+  // A 2 by 2 time bomb: twelve hits of 30 degrees; it fires on the twelfth, once.
+  CellData* p = CellAt(2, 2);
+  p->mIBigCellHitCnt_Time = 12;
+  p->mIRotateCount = 30.f;
+  for (int i = 0; i < 11; ++i) gm->CheckTimeBombHP(p->miIdx);
+  EXPECT_FALSE(p->TimeBombWorking);
+  gm->CheckTimeBombHP(p->miIdx);
+  EXPECT_TRUE(p->TimeBombWorking);
+  EXPECT_EQ(p->mIBigCellHitCnt_Time, -999);
+  EXPECT_FLOAT_EQ(p->miRatateTotal, -360.f);
+  // A geyser throws on its third hit; hits during the throw are ignored.
+  CellData* g = CellAt(5, 5);
+  gm->CheckGeysersHp(g->miIdx);
+  gm->CheckGeysersHp(g->miIdx);
+  EXPECT_FALSE(g->bThrowBubble);
+  gm->CheckGeysersHp(g->miIdx);
+  EXPECT_TRUE(g->bThrowBubble);
+  gm->CheckGeysersHp(g->miIdx);
+  EXPECT_EQ(g->mIBigCellHitCnt_Geysers, 3);
+  // A missing parent does nothing.
+  gm->CheckTimeBombHP(-1);
+  gm->CheckGoldBarHp(-1, TileType::GoldBar_UL);
+}
+
+}  // namespace
