@@ -91,13 +91,7 @@ struct Frame {
       e.clip = up.clip;
       e.clipRect = up.clipRect;
       if (p->clipping) {
-        Rect l = p->clipRect;
-        l.xMin += p->clipOffset.x;
-        l.xMax += p->clipOffset.x;
-        l.yMin += p->clipOffset.y;
-        l.yMax += p->clipOffset.y;
-        Vec2 a = m.Apply({l.xMin, l.yMin}), b = m.Apply({l.xMax, l.yMax});
-        Rect w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        const Rect w = p->ClipRectUnder(m);
         e.clipRect = e.clip ? e.clipRect.Intersect(w) : w;
         e.clip = true;
       }

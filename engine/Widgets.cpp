@@ -91,19 +91,21 @@ bool Panel::WorldClip(Rect& out) const {
   Rect r{-1e9f, -1e9f, 1e9f, 1e9f};
   for (const Panel* p = this; p; p = p->ParentPanel()) {
     if (!p->clipping) continue;
-    Affine2 m = WorldAffine(p->GetObject());
-    Rect l = p->clipRect;
-    l.xMin += p->clipOffset.x;
-    l.xMax += p->clipOffset.x;
-    l.yMin += p->clipOffset.y;
-    l.yMax += p->clipOffset.y;
-    Vec2 a = m.Apply({l.xMin, l.yMin}), b = m.Apply({l.xMax, l.yMax});
-    Rect w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    r = r.Intersect(w);
+    r = r.Intersect(p->ClipRectUnder(WorldAffine(p->GetObject())));
     any = true;
   }
   if (any) out = r;
   return any;
+}
+
+Rect Panel::ClipRectUnder(const Affine2& m) const {
+  Rect l = clipRect;
+  l.xMin += clipOffset.x;
+  l.xMax += clipOffset.x;
+  l.yMin += clipOffset.y;
+  l.yMax += clipOffset.y;
+  Vec2 a = m.Apply({l.xMin, l.yMin}), b = m.Apply({l.xMax, l.yMax});
+  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 // ----- Label --------------------------------------------------------------------------------

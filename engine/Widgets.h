@@ -67,6 +67,8 @@ class Panel : public Component {
   Panel* ParentPanel() const;            // the nearest enabled panel above this object
   // The clip in world units after every clipping panel above (false: no clip).
   bool WorldClip(Rect& out) const;
+  // This panel's own clip rectangle (with its offset) under the world transform `m`.
+  Rect ClipRectUnder(const Affine2& m) const;
 };
 
 // ----- Label ------------------------------------------------------------------------------

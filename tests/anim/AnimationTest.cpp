@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineTest.h"
 #include "engine/Animation.h"
 #include "engine/Effects.h"
 #include "engine/Engine.h"
@@ -17,13 +18,11 @@ using namespace eng;
 
 namespace {
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public EngineTest {
  protected:
-  Engine engine{EngineConfig{true, true}};
   Object* obj = nullptr;
   void SetUp() override {
-    engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
+    EngineTest::SetUp();
     obj = Object::Create("obj");
     RegisterMotionLayouts();
   }

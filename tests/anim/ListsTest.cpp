@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineTest.h"
 #include "engine/Engine.h"
 #include "engine/Lists.h"
 #include "engine/UI.h"
@@ -19,14 +20,7 @@ struct ClickSink : Component, UIEventHandler {
   void OnClick(Object* pressed) override { clicks.push_back(pressed->Name()); }
 };
 
-class ListsTest : public ::testing::Test {
- protected:
-  Engine engine{EngineConfig{true, true}};
-  void SetUp() override {
-    engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
-  }
-};
+class ListsTest : public EngineTest {};
 
 TEST_F(ListsTest, GridPlacesActiveChildrenInLines) {
   Object* g = Object::Create("Grid");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineTest.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 
@@ -13,13 +14,11 @@ namespace {
 
 struct Host : Component {};
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public EngineTest {
  protected:
-  Engine engine{EngineConfig{true, true}};
   Object* obj = nullptr;
   void SetUp() override {
-    engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
+    EngineTest::SetUp();
     obj = Object::Create("obj");
   }
   // Frames until `flag` turns true, or -1 after `limit` frames.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EngineTest.h"
 #include "engine/Engine.h"
 #include "engine/Layouts.h"
 #include "engine/MotionLayouts.h"
@@ -25,13 +26,11 @@ struct Receiver : Component, MessageReceiver {
   }
 };
 
-class TweenerTest : public ::testing::Test {
+class TweenerTest : public EngineTest {
  protected:
-  Engine engine{EngineConfig{true, true}};
   Object* obj = nullptr;
   void SetUp() override {
-    engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
+    EngineTest::SetUp();
     obj = Object::Create("obj");
     RegisterMotionLayouts();
     Layouts::RegisterComponent("Receiver", [](Object& o, const nlohmann::json&, LayoutContext&) -> Component* {

@@ -1,6 +1,7 @@
 // Objects: paths, weak handles, deferred destroy, enable hooks, transforms.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
 #include "engine/Engine.h"
 
 using namespace eng;
@@ -15,14 +16,7 @@ struct Counter : Component {
   void OnDestroy() override { ++destroy; }
 };
 
-class ObjectTest : public ::testing::Test {
- protected:
-  Engine engine{EngineConfig{true, true}};
-  void SetUp() override {
-    engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
-  }
-};
+class ObjectTest : public EngineTest {};
 
 TEST_F(ObjectTest, FindByPathLocallyAndGlobally) {
   Object* popup = Object::Create("Popup");
