@@ -12,41 +12,8 @@
 
 namespace {
 
-int EffectOfType(BlockType t) {
-  const int v = ToInt(t);
-  switch (t) {
-    case BlockType::RedBlock: return static_cast<int>(EffectType::RedBlock);
-    case BlockType::OrangeBlock: return static_cast<int>(EffectType::OrangeBlock);
-    case BlockType::YellowBlock: return static_cast<int>(EffectType::YellowBlock);
-    case BlockType::GreenBlock: return static_cast<int>(EffectType::GreenBlock);
-    case BlockType::BlueBlock: return static_cast<int>(EffectType::BlueBlock);
-    case BlockType::PurpleBlock: return static_cast<int>(EffectType::PurpleBlock);
-    case BlockType::DisBLv01: return static_cast<int>(EffectType::Pot_White);
-    case BlockType::Letter_Lock:
-    case BlockType::Letter_Unlock: return static_cast<int>(EffectType::LetterP);
-    case BlockType::Bubble_CancerLv1: return static_cast<int>(EffectType::BubbleShot);
-    case BlockType::MoveBox: return static_cast<int>(EffectType::MoveBox);
-    case BlockType::Ink_Can: return static_cast<int>(EffectType::InkShot);
-    case BlockType::ColorLessBlock: return static_cast<int>(EffectType::ColorLessBlock);
-    case BlockType::Shell: return static_cast<int>(EffectType::ShellEffect);
-    case BlockType::BlockBlock: return static_cast<int>(EffectType::Black);
-    default: break;
-  }
-  if (v >= 51 && v <= 56) return static_cast<int>(EffectType::Pot_Red) + v - 51;
-  if (v >= 66 && v <= 70) return static_cast<int>(EffectType::Castella_Distory);
-  if (v >= 81 && v <= 83) return static_cast<int>(EffectType::TreasureKey);
-  return static_cast<int>(EffectType::Max);
-}
-
-int EffectOfKind(SBlockType s) {
-  switch (s) {
-    case SBlockType::VLine: return static_cast<int>(EffectType::VLine);
-    case SBlockType::HLine: return static_cast<int>(EffectType::HLine);
-    case SBlockType::Bomb: return static_cast<int>(EffectType::Bomb);
-    case SBlockType::ColorBomb: return static_cast<int>(EffectType::ColorBomb);
-    default: return static_cast<int>(EffectType::Max);
-  }
-}
+int EffectOfType(BlockType t) { return static_cast<int>(GameManager::GetEffectTypeByBlockType(t)); }
+int EffectOfKind(SBlockType s) { return static_cast<int>(GameManager::GetEffectTypeByBlockType(s)); }
 
 void ShowEffectAt(int type, eng::Vec3 pos) {
   if (type < 0 || type >= kEffectTypeCount || !EffectManager::Exists()) return;

@@ -28,6 +28,8 @@ void ShowEffectAt(int effectType, eng::Vec3 pos, float scale) {
   EffectManager::Instance()->AddPangEffect(static_cast<EffectType>(effectType), pos, scale);
 }
 
+int EffectOfTile(TileType t) { return static_cast<int>(GameManager::GetEffectTypeByBlockType(t)); }
+
 void Remove(std::vector<CellData*>& list, CellData* c) {
   for (auto it = list.begin(); it != list.end(); ++it)
     if (*it == c) {
@@ -37,36 +39,6 @@ void Remove(std::vector<CellData*>& list, CellData* c) {
 }
 
 }  // namespace
-
-int TileHitPart::TileEffectType(TileType t) {
-  using T = TileType;
-  using E = EffectType;
-  auto e = [](E x) { return static_cast<int>(x); };
-  switch (t) {
-    case T::BSlateLv1: case T::Iron_Slate: return e(E::BSlateLv1);
-    case T::BSlateLv2: return e(E::BSlateLv2);
-    case T::FSlateLv1: case T::FSlateLv2: return e(E::FSlate);
-    case T::Bag: return e(E::CoinShot);
-    case T::Torch_Off: return e(E::TorchP);
-    case T::PrisonLv1: case T::PrisonLv2: return e(E::Prison);
-    case T::Bubble: return e(E::BubbleShot);
-    case T::Ink: return e(E::InkShot);
-    case T::Rocket: return e(E::RocketPang);
-    case T::GoldBar_UL_9: return e(E::GoldBarShot);
-    case T::JewelDust_Lv1: case T::JewelDust_Lv2: return e(E::JewelDust);
-    case T::IronBox_Lv1: case T::IronBox_Lv2: return e(E::IronBox);
-    case T::RandomDisBlockBox_Ghost: case T::RandomDisBlockBox: return e(E::RandomBox_Effect);
-    default: break;
-  }
-  if (In(t, T::FSlate_Red, T::FSlate_Purple)) return e(E::FSlate_Red) + ToInt(t) - ToInt(T::FSlate_Red);
-  if (In(t, T::FSlate_Red_Lv2, T::FSlate_Purple_Lv2)) return e(E::FSlate_Red) + ToInt(t) - ToInt(T::FSlate_Red_Lv2);
-  if (In(t, T::BlindLv1, T::BlindLv4)) return e(E::Ice);
-  if (In(t, T::GoldBar_UL, T::GoldBar_DR)) return e(E::GoldBarShot);
-  if (In(t, T::TreasureBox_Bronze_Close, T::TreasureBox_Gold_Open)) return e(E::TreasureBox);
-  if (In(t, T::Chain_1, T::ChainE_2)) return e(E::ChainEffect);
-  if (In(t, T::Infinity_Freezing_Lv1, T::Infinity_Freezing_Lv3)) return e(E::Freezing);
-  return e(E::Max);
-}
 
 bool TileHitPart::HitHeld(const CellData* cell) const { return cell->mfDeathElapseTime_Count > 0.f; }
 
@@ -90,7 +62,7 @@ void TileHitPart::ShowEffect(CellData* cell, bool FrontisTrue) {
   if (!cell) return;
   const TileType t = FrontisTrue ? cell->mFType : cell->mBType;
   if (!FrontisTrue && t == TileType::Iron_Slate) return;
-  ShowEffectAt(TileEffectType(t), WorldOf(cell), 0.1f);
+  ShowEffectAt(EffectOfTile(t), WorldOf(cell), 0.1f);
 }
 
 void TileHitPart::SetDelayDestoryTime(CellData* cell, float, bool, bool isDestroyBySBlock, BlockType colorCheck) {
@@ -334,7 +306,7 @@ void TileHitPart::BackDeath(CellData* cell, bool Sblock) {
       break;
     case T::Iron_Slate:
       if (Sblock) {
-        ShowEffectAt(TileEffectType(T::Iron_Slate), WorldOf(cell), 0.1f);
+        ShowEffectAt(EffectOfTile(T::Iron_Slate), WorldOf(cell), 0.1f);
         PlayBoardSound("Effect_Pang_BSlate");
         mission(MissionType::Iron_Slate);
         cell->mBType = T::Normal;
@@ -363,7 +335,7 @@ void TileHitPart::CheckGoldBarHp(int index, TileType) {
     }
   }
   gm.CheckMissionBlockEffect(MissionType::GoldBar, BlockType::None, 0, at);
-  ShowEffectAt(TileEffectType(TileType::GoldBar_UL), at, 0.1f);
+  ShowEffectAt(EffectOfTile(TileType::GoldBar_UL), at, 0.1f);
   p->mIBigCellHitCnt += 1;
   miRemainGoldBarCnt = std::max(0, miRemainGoldBarCnt - 1);
   if (p->mIBigCellHitCnt >= pieces) {

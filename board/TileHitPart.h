@@ -66,9 +66,6 @@ class TileHitPart {
   std::vector<CellData*> InkCell;
   std::vector<CellData*> GhostList;
 
-  // The burst effect of a tile kind (EffectType value; 60 = none).
-  static int TileEffectType(TileType tile);
-
  private:
   bool HitHeld(const CellData* cell) const;
   // Bags the stage's Bag missions ask for, over all maps.
