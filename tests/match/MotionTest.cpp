@@ -55,6 +55,29 @@ TEST_F(MotionTest, ABlockFallsFourCellsInOneAcceleratedMoveAndLands) {
   EXPECT_EQ(BoardText().find('_'), std::string::npos);
 }
 
+TEST_F(MotionTest, RefillBlocksWaitInTheirQueueUntilThePlaceAheadIsFree) {
+  Build(Map(Blocks() + Grid("back", kCells)));
+  field->CreateNewBlockData(0);
+  field->CreateNewBlockData(0);
+  BlockData* first = gm->GetBlockData2(-1, 0);
+  BlockData* second = gm->GetBlockData2(-2, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  StartMotion();
+  engine.RunFrames(10);  // the spawn cell is taken: the queue stands still
+  EXPECT_EQ(first->miCellIdx, -1);
+  EXPECT_EQ(second->miCellIdx, -2);
+  At(0, 0)->Death(true, false, false, false);
+  bool secondAheadOfFirst = false;
+  for (int f = 0; f < 60; ++f) {
+    engine.RunFrame();
+    if (second->miCellIdx == -1 && first->miCellIdx == -1) secondAheadOfFirst = true;
+  }
+  EXPECT_FALSE(secondAheadOfFirst);
+  EXPECT_EQ(first->miCellIdx, 0);  // the first entered the spawn cell,
+  EXPECT_EQ(second->miCellIdx, -1);  // the second moved up to the first place of the queue
+}
+
 TEST_F(MotionTest, ASwapMovesFirstAtThePlainSpeedThenAtTheSwapSpeed) {
   Build(Map(Blocks() + Grid("back", kCells)));
   engine.RunFrame();  // a frame has passed: the frame time is the fixed step
