@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/EncryptedPlayerPrefs.h"
+#include "core/SoundHooks.h"
 #include "data/LM.h"
 #include "engine/Log.h"
 #include "platform/Clock.h"
@@ -38,6 +40,7 @@ void GameManager::Awake() {
 
 void GameManager::Init() {
   mbApplicationStart = false;
+  ClearUIFocusStack();
   meCurLanguageType = SystemLanguageType();
   mCountryStr = LM::GetLanguageTypeStr(meCurLanguageType);
   StartRoutine(LoadData(), "LoadData");
@@ -62,6 +65,7 @@ void GameManager::OnApplicationPause(bool paused) {
     StoreEndGameDate();
   } else {
     LoadTime_Admission();
+    if (mSceneType == SceneType::Lobby && mLobbyUI) mLobbyUI->TimeTextFuntion();
   }
 }
 
@@ -92,12 +96,24 @@ void GameManager::OnApplicationEnd() {
   eng::Engine::Current().Quit();
 }
 
-void GameManager::IOSBGMMUTEPauseTrue() {}
-void GameManager::IOSBGMMUTEPausefalse() {}
+// An audio interruption: before the player has started playing the music is simply on; after
+// that, a player who keeps the music on gets it muted for the interruption and back after it.
+void GameManager::IOSBGMMUTEPauseTrue() { AudioInterruption(true); }
+void GameManager::IOSBGMMUTEPausefalse() { AudioInterruption(false); }
+
+void GameManager::AudioInterruption(bool muteMusic) {
+  if (GetFirstAccess() == 1) {
+    SoundPlayerSetBgmMute(false);
+    SetbBgmMute(false);
+  } else if (EncryptedPlayerPrefs::GetInt("BgmMute") == 0) {
+    SoundPlayerSetBgmMute(muteMusic);
+  }
+}
 
 void GameManager::InitTitle() { mSceneType = SceneType::Title; }
 
 void GameManager::InitLobby() {
+  if (GetFirstLobby() == 1) mgamestate = GameState::None;
   mSceneType = SceneType::Lobby;
   if (eng::Object* o = eng::Object::FindGlobal("UI Root/LobbyUI")) mLobbyUI = o->GetComponent<LobbyUI>();
 }

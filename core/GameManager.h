@@ -58,6 +58,7 @@ class GameManager : public eng::Component,
   // Platform audio-interruption entry points.
   void IOSBGMMUTEPauseTrue();
   void IOSBGMMUTEPausefalse();
+  void AudioInterruption(bool muteMusic);
 
   // Set-up operations called by each scene's main screen when it starts.
   void InitTitle();
