@@ -243,9 +243,14 @@ void Engine::ProcessDestroys() {
 // --- Routines -----------------------------------------------------------------------------
 
 RoutineHandle Engine::StartRoutine(Component* owner, Routine r, std::string name) {
+  return StartEntry(owner, std::move(r), std::move(name), 0);
+}
+
+RoutineHandle Engine::StartEntry(Component* owner, Routine r, std::string name, unsigned long long parent) {
   if (!r) return {};
   auto e = std::make_unique<RoutineEntry>();
   e->id = nextRoutineId_++;
+  e->parent = parent;  // before the first step, which may already stop the parent
   e->owner = owner;
   e->hasOwner = owner != nullptr;
   if (owner) e->ownerWeak = Weak<Component>(owner);
@@ -259,14 +264,16 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine r, std::string name
 
 unsigned long long Engine::StartChild(Routine&& r) {
   Component* owner = nullptr;
-  unsigned long long parent = runningRoutine_;
+  const unsigned long long parent = runningRoutine_;
+  RoutineEntry* parentEntry = nullptr;
   for (auto& e : routines_)
-    if (e->id == parent) owner = e->hasOwner ? e->ownerWeak.get() : nullptr;
-  RoutineHandle h = StartRoutine(owner, std::move(r));
-  if (h) {
-    for (auto& e : routines_)
-      if (e->id == h.id) e->parent = parent;
-  }
+    if (e->id == parent) {
+      parentEntry = e.get();
+      owner = e->hasOwner ? e->ownerWeak.get() : nullptr;
+    }
+  RoutineHandle h = StartEntry(owner, std::move(r), {}, parent);
+  // Stopped while the child ran its first step: the parent stays at this wait and goes.
+  if (parentEntry && parentEntry->done) return detail::kParentStopped;
   return h.id;
 }
 

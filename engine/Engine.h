@@ -157,6 +157,7 @@ class Engine {
   void ProcessDestroys();
   void ProcessSceneLoads();
   void ActivateScene(const std::string& name);
+  RoutineHandle StartEntry(Component* owner, Routine r, std::string name, unsigned long long parent);
   bool Resume(RoutineEntry& e);  // true when the routine ended
   bool WaitSatisfied(const WaitState& w, bool endOfFrame) const;
   void FinishRoutine(RoutineEntry& e);

@@ -46,7 +46,8 @@ double ScaledNow();
 double RealNow();
 unsigned long long FrameNow();
 // Starts a routine as a child of the routine that is running now; 0 when it ended in its first
-// step.
+// step, kParentStopped when that step stopped the running routine (which must then not go on).
+inline constexpr unsigned long long kParentStopped = ~0ull;
 unsigned long long StartChildRoutine(std::coroutine_handle<> h);
 }  // namespace detail
 
@@ -62,6 +63,7 @@ class Routine {
     bool await_suspend(Handle h) {
       id = detail::StartChildRoutine(child);
       if (id == 0) return false;  // ended within its first step: go on at once
+      // (kParentStopped: this routine was stopped meanwhile; it waits here until it goes)
       h.promise().wait = WaitState{};
       h.promise().wait.kind = WaitKind::Child;
       h.promise().wait.child = id;

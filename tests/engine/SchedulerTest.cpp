@@ -172,6 +172,35 @@ TEST_F(SchedulerTest, RoutineMayStopItself) {
   EXPECT_FALSE(host->IsRoutineRunning("Self"));
 }
 
+// A nested routine that stops its parent while it runs its first step: the parent goes at
+// that wait and takes the nested routine with it (which may hold references into the parent).
+TEST_F(SchedulerTest, ParentStoppedFromItsChildsFirstStepEndsBoth) {
+  struct Co {
+    static Routine Child(Host* h, const std::string* parentLocal, size_t* childAfter, bool alsoSelf) {
+      if (alsoSelf) h->StopAllRoutines();
+      else h->StopRoutine("Parent");
+      co_await NextFrame();
+      *childAfter += parentLocal->size();  // reads the parent's frame
+    }
+    static Routine Parent(Host* h, size_t* childAfter, int* parentAfter, bool alsoSelf) {
+      const std::string local = "a string held in the parent's frame";
+      co_await Child(h, &local, childAfter, alsoSelf);
+      ++*parentAfter;
+    }
+  };
+  for (bool alsoSelf : {false, true}) {
+    SCOPED_TRACE(alsoSelf ? "stops every routine of the owner" : "stops the parent by name");
+    size_t childAfter = 0;
+    int parentAfter = 0;
+    EXPECT_FALSE(host->StartRoutine(Co::Parent(host, &childAfter, &parentAfter, alsoSelf), "Parent"));
+    EXPECT_EQ(parentAfter, 0) << "the parent went on past its wait";
+    engine.RunFrames(3);
+    EXPECT_EQ(childAfter, 0u);
+    EXPECT_EQ(parentAfter, 0);
+    EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+  }
+}
+
 TEST_F(SchedulerTest, FrameOrderIsFixed) {
   engine.AddPhaseHook(Phase::Input, [&] { log.push_back("input"); });
   engine.AddPhaseHook(Phase::Tweens, [&] { log.push_back("tweens"); });
