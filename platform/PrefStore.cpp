@@ -195,7 +195,9 @@ bool PrefStore::Parse(const std::string& text, std::string& why) {
   if (auto it = doc.find("float"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       if (v.is_number()) {
-        add(key, static_cast<float>(v.get<double>()));
+        const double d = v.get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) drop(key, "number out of range");
+        else add(key, static_cast<float>(d));
       } else if (v.is_string() && v.get<std::string>() == "nan") {
         add(key, std::numeric_limits<float>::quiet_NaN());
       } else if (v.is_string() && v.get<std::string>() == "inf") {
@@ -289,6 +291,22 @@ PrefStore::LoadResult PrefStore::Load() {
   return LoadResult::Loaded;
 }
 
+// One log line for a run of failed commits (the app retries every frame), then a reminder a
+// minute at most.
+bool PrefStore::CommitFailed(const std::string& what) {
+  constexpr auto kReminder = std::chrono::seconds(60);
+  const auto now = std::chrono::steady_clock::now();
+  ++failedCommits_;
+  if (failedCommits_ == 1) {
+    Log(kLogError, "Preferences not saved: " + what + "; the changes are kept and saving is retried");
+    lastFailureLog_ = now;
+  } else if (now - lastFailureLog_ >= kReminder) {
+    Log(kLogError, "Preferences still not saved after " + std::to_string(failedCommits_) + " tries: " + what);
+    lastFailureLog_ = now;
+  }
+  return false;
+}
+
 bool PrefStore::Commit() {
   if (!dirty_) return true;
   if (file_.empty()) {
@@ -304,8 +322,7 @@ bool PrefStore::Commit() {
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log(kLogError, "Preferences not saved: cannot create " + temp.string() + ": " + ErrnoText());
-    return false;
+    return CommitFailed("cannot create " + temp.string() + ": " + ErrnoText());
   }
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   std::string err = ok ? std::string() : ErrnoText();
@@ -314,19 +331,22 @@ bool PrefStore::Commit() {
     err = ErrnoText();
   }
   if (!ok) {
-    Log(kLogError, "Preferences not saved: writing " + temp.string() + " failed: " + err);
     ::unlink(temp.c_str());
-    return false;
+    return CommitFailed("writing " + temp.string() + " failed: " + err);
   }
   if (CommitFault() && CommitFault()()) return false;  // simulated kill: the temporary file stays
   if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    Log(kLogError, "Preferences not saved: cannot replace " + file_.string() + ": " + ErrnoText());
+    const std::string err = ErrnoText();
     ::unlink(temp.c_str());
-    return false;
+    return CommitFailed("cannot replace " + file_.string() + ": " + err);
   }
   if (!SyncFolder(dir)) {
     // The new file is in place; only its durability across a power loss is in doubt.
     Log(kLogWarning, "Preferences saved but folder " + dir.string() + " could not be synced: " + ErrnoText());
+  }
+  if (failedCommits_ > 0) {
+    Log(kLogInfo, "Preferences saved again after " + std::to_string(failedCommits_) + " failed tries");
+    failedCommits_ = 0;
   }
   dirty_ = false;
   return true;

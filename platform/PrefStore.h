@@ -4,6 +4,7 @@
 // file in the same folder, fsync, rename, fsync of the folder), so a process killed at any moment
 // leaves either the old or the new file. The app commits at the end of every frame that changed
 // the store and on pause and quit.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,7 +48,8 @@ class PrefStore {
   // True when something changed since the last Load or successful Commit.
   bool Dirty() const { return dirty_; }
   // Writes the file if dirty. Returns false (and logs) when the file could not be replaced; the
-  // store then stays dirty so the next Commit tries again.
+  // store then stays dirty so the next Commit tries again. A run of failures logs its first one
+  // and then at most one reminder a minute; the commit that works again says so.
   bool Commit();
 
   const std::filesystem::path& File() const { return file_; }
@@ -67,6 +69,10 @@ class PrefStore {
   bool Parse(const std::string& text, std::string& why);
   void KeepAside(const std::string& why);
   void Touch() { dirty_ = true; }
+  bool CommitFailed(const std::string& what);
+
+  std::chrono::steady_clock::time_point lastFailureLog_{};
+  long long failedCommits_ = 0;  // in a row, since the last commit that worked
 
   std::filesystem::path file_;
   std::map<std::string, Value> entries_;

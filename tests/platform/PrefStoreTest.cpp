@@ -229,4 +229,38 @@ TEST_F(PlatformPrefStore, CommitIntoMissingFolderAndUnwritablePlace) {
   EXPECT_TRUE(Logged(platform::kLogError, "not saved"));
 }
 
+TEST_F(PlatformPrefStore, FloatBeyondFloatRangeIsDropped) {
+  WriteFile(file_, R"({"float": {"huge": 1e300, "tiny": -1e300, "ok": 2.5}})");
+  PrefStore s(file_);
+  EXPECT_EQ(s.Load(), PrefStore::LoadResult::Loaded);
+  EXPECT_EQ(s.GetFloat("huge", 7.f), 7.f);
+  EXPECT_EQ(s.GetFloat("tiny", 7.f), 7.f);
+  EXPECT_EQ(s.GetFloat("ok"), 2.5f);
+  EXPECT_TRUE(Logged(platform::kLogWarning, "\"huge\""));
+}
+
+// A commit that keeps failing (every frame, from the end-of-frame hook) logs once, not once per
+// try; the changes stay pending and the first commit that works writes them all.
+TEST_F(PlatformPrefStore, FailingCommitLogsOnceAndKeepsThePendingValues) {
+  fs::create_directories(dir_ / "prefs.json.tmp");  // the temporary file cannot be made
+  PrefStore s(file_);
+  for (int frame = 0; frame < 600; ++frame) {
+    s.SetInt("iCoin", frame);
+    EXPECT_FALSE(s.Commit());
+    EXPECT_TRUE(s.Dirty());
+  }
+  int errors = 0;
+  for (const auto& [level, text] : log_) errors += level == platform::kLogError;
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(Logged(platform::kLogError, "not saved"));
+
+  fs::remove_all(dir_ / "prefs.json.tmp");
+  EXPECT_TRUE(s.Commit());
+  EXPECT_FALSE(s.Dirty());
+  EXPECT_TRUE(Logged(platform::kLogInfo, "saved again"));
+  PrefStore back(file_);
+  ASSERT_EQ(back.Load(), PrefStore::LoadResult::Loaded);
+  EXPECT_EQ(back.GetInt("iCoin"), 599);
+}
+
 }  // namespace
