@@ -30,23 +30,30 @@ int SortingOrderOf(eng::Object* o) {
 // ---------------------------------------------------------------------------------------------
 // UI focus stack
 
+// A popup may go without being hidden (destroyed directly or with its parent): its entry then
+// reads as empty and is passed over, so the popup beneath is the top again.
 void PopupPart::PushUIFocus(eng::Object* o) {
   if (!o) return;
+  std::erase_if(mUIFocusStack, [](auto& w) { return !w; });
   mUIFocusStack.emplace_back(o);
 }
 
 void PopupPart::PopUIFocus() {
+  while (!mUIFocusStack.empty() && !mUIFocusStack.back()) mUIFocusStack.pop_back();
   if (!mUIFocusStack.empty()) mUIFocusStack.pop_back();
 }
 
 eng::Object* PopupPart::PeekUIFocus() const {
-  if (mUIFocusStack.empty()) return nullptr;
-  return mUIFocusStack.back().get();
+  for (size_t i = mUIFocusStack.size(); i-- > 0;)
+    if (eng::Object* o = mUIFocusStack[i].get()) return o;
+  return nullptr;
 }
 
 void PopupPart::ClearUIFocusStack() { mUIFocusStack.clear(); }
 
-int PopupPart::GetCountUIFocusStack() const { return static_cast<int>(mUIFocusStack.size()); }
+int PopupPart::GetCountUIFocusStack() const {
+  return static_cast<int>(std::count_if(mUIFocusStack.begin(), mUIFocusStack.end(), [](auto& w) { return static_cast<bool>(w); }));
+}
 
 bool PopupPart::RemoveUIFocus(eng::Object* o) {
   if (!o) return false;

@@ -69,6 +69,23 @@ TEST_F(FocusStackTest, OneBackKeyClosesOnePopup) {
   EXPECT_EQ(lower->backs, 1);
 }
 
+// A popup that goes without being hidden (its object destroyed directly, or with its parent)
+// leaves a dead entry on the stack: the popup beneath is the top again and takes clicks and the
+// back key, and the count is of the popups that are there.
+TEST_F(FocusStackTest, PopupDestroyedWithoutHideGivesTheFocusBack) {
+  ProbeUI* lower = MakeProbe("Lower", 0, -300, 0);
+  ProbeUI* upper = MakeProbe("Upper", 0, 300, 0);
+  Frames(1);
+  upper->GetObject()->Destroy();
+  Frames(1);
+  EXPECT_EQ(gm->PeekUIFocus(), lower->GetObject());
+  EXPECT_EQ(gm->GetCountUIFocusStack(), 2) << "the main screen and the lower popup";
+  Tap(lower->GetObject()->Find("Btn"));
+  EXPECT_EQ(lower->clicks, 1);
+  BackKey();
+  EXPECT_EQ(lower->backs, 1);
+}
+
 TEST_F(FocusStackTest, ShowInitOrdersPopupsAboveWhatIsOpen) {
   const int root = gm->PopupRootObject()->GetComponent<eng::Panel>()->sortingOrder;
   ProbeUI* first = MakeProbe("First", 0, 0);  // shown, then pushed
