@@ -1,6 +1,8 @@
 #include "app/Settings.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <map>
 
@@ -85,15 +87,21 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
       return args[++i];
     };
     auto number = [&](const char* key, auto& out) {
+      using T = std::remove_reference_t<decltype(out)>;
       auto v = value("a number");
       if (!v) return;
-      char* end = nullptr;
-      long long n = std::strtoll(v->c_str(), &end, 10);
-      if (v->empty() || *end || n < 0) {
-        r.error = a + " needs a whole number, not \"" + *v + "\"";
+      // Digits only, and within what the setting holds (no silent wrap or clamp).
+      unsigned long long n = 0;
+      const char* first = v->data();
+      const char* last = first + v->size();
+      auto [end, ec] = std::from_chars(first, last, n);
+      if (v->empty() || ec != std::errc() || end != last ||
+          n > static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
+        r.error = a + " needs a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max()) +
+                  ", not \"" + *v + "\"";
         return;
       }
-      out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+      out = static_cast<T>(n);
       given[key] = true;
     };
     if (a == "--help" || a == "-h") r.help = true;
