@@ -52,6 +52,12 @@ bool StageViewer::Build() {
   field->CreateCellBlockData();
   field->SettingCellOutLine();
   gm->mgamestate = GameState::InputWait;  // moves are played through the turn driver
+  // The other maps' cells (and their outline pieces) stay out of the picture.
+  for (size_t m = 0; m < gm->mCellDataDicList.size(); ++m) {
+    if (static_cast<int>(m) == mMapNo) continue;
+    for (auto& cell : gm->mCellDataDicList[m])
+      if (CellData* c = cell.get()) c->GetObject()->SetActive(false);
+  }
   // Bring the shown map to the middle of the screen.
   const eng::Vec3 c = MapCentre();
   field->mCenter->localPosition = {-c.x, -c.y, 0};
@@ -127,6 +133,11 @@ void RegisterStageViewerScene(eng::Engine& engine, int stageNo, int mapNo, bool 
     viewer->mStageNo = stageNo;
     viewer->mMapNo = mapNo;
     viewer->mbQuitWhenShown = quitWhenShown;
-    root->CreateChild("FieldUI")->AddComponent<FieldUI>();
+    eng::Object* fieldObj = root->CreateChild("FieldUI");
+    // Only the shown map: the stage's other maps and the refill queue above it stay hidden.
+    auto* clip = fieldObj->AddComponent<eng::Panel>();
+    clip->clipping = true;
+    clip->clipRect = {-339, -339, 339, 339};
+    fieldObj->AddComponent<FieldUI>();
   });
 }
