@@ -1,6 +1,11 @@
 #include "engine/Layouts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
+#include <stdexcept>
+#include <type_traits>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -39,6 +44,15 @@ std::shared_ptr<json> LoadTemplate(std::string_view path) {
   return doc;
 }
 
+// A number of a transform: a value of the wrong kind or beyond float range makes the template
+// unusable (thrown, caught where the template is built).
+float Coord(const json& v) {
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    throw std::range_error("number " + v.dump() + " out of range");
+  return static_cast<float>(d);
+}
+
 std::string NameOf(const json& n, const std::string& fallback) {
   auto it = n.find("name");
   return it != n.end() && it->is_string() ? it->get<std::string>() : fallback;
@@ -46,22 +60,23 @@ std::string NameOf(const json& n, const std::string& fallback) {
 
 void ApplyTransform(const json& n, Object& o) {
   if (auto it = n.find("pos"); it != n.end() && it->is_array() && it->size() >= 2) {
-    o.localPosition = {it->at(0).get<float>(), it->at(1).get<float>(), it->size() > 2 ? it->at(2).get<float>() : 0.f};
+    o.localPosition = {Coord(it->at(0)), Coord(it->at(1)), it->size() > 2 ? Coord(it->at(2)) : 0.f};
   }
   if (auto it = n.find("scale"); it != n.end()) {
     if (it->is_number()) {
-      float s = it->get<float>();
+      float s = Coord(*it);
       o.localScale = {s, s, 1};
     } else if (it->is_array() && it->size() >= 2) {
-      o.localScale = {it->at(0).get<float>(), it->at(1).get<float>(), it->size() > 2 ? it->at(2).get<float>() : 1.f};
+      o.localScale = {Coord(it->at(0)), Coord(it->at(1)), it->size() > 2 ? Coord(it->at(2)) : 1.f};
     }
   }
-  if (auto it = n.find("rot"); it != n.end() && it->is_number()) o.localRotation = it->get<float>();
+  if (auto it = n.find("rot"); it != n.end() && it->is_number()) o.localRotation = Coord(*it);
 }
 
 struct Builder {
   LayoutContext& ctx;
   int nesting = 0;
+  std::vector<std::string> expanding;  // the templates being built, outermost first
 
   void AddComponents(const json& n, Object& o) {
     auto it = n.find("components");
@@ -114,12 +129,19 @@ struct Builder {
         LogError("Layout ", ctx.templatePath, ": templates nested too deep at ", t->get<std::string>());
         return nullptr;
       }
-      auto doc = LoadTemplate(t->get<std::string>());
+      const std::string path = t->get<std::string>();
+      if (std::find(expanding.begin(), expanding.end(), path) != expanding.end()) {
+        LogError("Layout ", ctx.templatePath, ": template ", path, " includes itself; left out");
+        return nullptr;
+      }
+      auto doc = LoadTemplate(path);
       if (!doc) return nullptr;
       const std::string name = NameOf(n, NameOf(*doc, "Object"));
       Object* o = Object::Create(name, parent);
       ++nesting;
+      expanding.push_back(path);
       Fill(*doc, *o);
+      expanding.pop_back();
       --nesting;
       // The node's own transform, components and children go over the template's.
       ApplyTransform(n, *o);
@@ -261,14 +283,19 @@ Object* Layouts::InstantiateJson(const json& root, Object* parent, std::string_v
   Object* o = Object::Create(rootName, parent);
   o->SetActive(false);
   ctx.root = o;
-  Builder b{ctx};
+  Builder b{ctx, 0, {}};
+  b.expanding.push_back(std::string(name));
   try {
     if (auto t = root.find("template"); t != root.end() && t->is_string()) {
-      auto doc = LoadTemplate(t->get<std::string>());
+      const std::string path = t->get<std::string>();
+      auto doc = path == name ? nullptr : LoadTemplate(path);
+      if (path == name) LogError("Layout ", name, ": template ", path, " includes itself; left out");
       if (doc) {
         if (!root.contains("name")) o->SetName(NameOf(*doc, o->Name()));
         b.nesting = 1;
+        b.expanding.push_back(path);
         b.Fill(*doc, *o);
+        b.expanding.pop_back();
         b.nesting = 0;
       }
       ApplyTransform(root, *o);
@@ -310,19 +337,45 @@ void ReadAs(const json& j, const char* key, T& v, bool (json::*check)() const no
   }
   v = it->get<T>();
 }
+
+// A number within what T holds (a conversion beyond it is undefined).
+template <class T>
+bool InRange(const json& n, T& out) {
+  const double d = n.get<double>();
+  if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+        d <= static_cast<double>(std::numeric_limits<T>::max())))
+    return false;
+  if constexpr (std::is_integral_v<T>) out = static_cast<T>(n.get<long long>());
+  else out = static_cast<T>(d);
+  return true;
+}
+
+template <class T>
+void ReadNumber(const json& j, const char* key, T& v) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!it->is_number()) {
+    LogWarning("Layout: property \"", key, "\" has the wrong type; kept ", v);
+  } else if (!InRange(*it, v)) {
+    LogWarning("Layout: property \"", key, "\" is out of range (", it->dump(), "); kept ", v);
+  }
+}
 }  // namespace
 
-void Layouts::Read(const json& j, const char* key, float& v) { ReadAs(j, key, v, &json::is_number); }
-void Layouts::Read(const json& j, const char* key, int& v) { ReadAs(j, key, v, &json::is_number); }
+void Layouts::Read(const json& j, const char* key, float& v) { ReadNumber(j, key, v); }
+void Layouts::Read(const json& j, const char* key, int& v) { ReadNumber(j, key, v); }
 void Layouts::Read(const json& j, const char* key, bool& v) { ReadAs(j, key, v, &json::is_boolean); }
 void Layouts::Read(const json& j, const char* key, std::string& v) { ReadAs(j, key, v, &json::is_string); }
 void Layouts::Read(const json& j, const char* key, Vec2& v) {
   auto it = j.find(key);
   if (it == j.end()) return;
+  float x = 0, y = 0;
   if (it->is_array() && it->size() == 2 && it->at(0).is_number() && it->at(1).is_number()) {
-    v = {it->at(0).get<float>(), it->at(1).get<float>()};
+    if (InRange(it->at(0), x) && InRange(it->at(1), y)) v = {x, y};
+    else LogWarning("Layout: property \"", key, "\" is out of range (", it->dump(), "); ignored");
   } else if (it->is_number()) {
-    v = {it->get<float>(), it->get<float>()};
+    if (InRange(*it, x)) v = {x, x};
+    else LogWarning("Layout: property \"", key, "\" is out of range (", it->dump(), "); ignored");
   } else {
     LogWarning("Layout: property \"", key, "\" is not [x, y]; ignored");
   }

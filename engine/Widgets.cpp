@@ -217,13 +217,18 @@ void DrawPlaceholder(DrawContext& ctx, const Rect& r, const std::string& name, f
   const Color mag{1.f, 0.f, 1.f, alpha};
   ctx.SolidRect(r, Color{1.f, 0.f, 1.f, 0.18f * alpha});
   const float t = 3.f, dash = 12.f, gap = 8.f;
-  for (float x = r.xMin; x < r.xMax; x += dash + gap) {
-    float x1 = std::min(r.xMax, x + dash);
+  // Counted dashes: stepping a float edge by a few units never ends once the edge is huge.
+  auto dashes = [&](float length) {
+    const float n = std::ceil(length / (dash + gap));
+    return n > 0.f ? static_cast<int>(std::min(n, 512.f)) : 0;  // NaN gives none
+  };
+  for (int i = 0, n = dashes(r.Width()); i < n; ++i) {
+    const float x = r.xMin + static_cast<float>(i) * (dash + gap), x1 = std::min(r.xMax, x + dash);
     ctx.SolidRect({x, r.yMin, x1, r.yMin + t}, mag);
     ctx.SolidRect({x, r.yMax - t, x1, r.yMax}, mag);
   }
-  for (float y = r.yMin; y < r.yMax; y += dash + gap) {
-    float y1 = std::min(r.yMax, y + dash);
+  for (int i = 0, n = dashes(r.Height()); i < n; ++i) {
+    const float y = r.yMin + static_cast<float>(i) * (dash + gap), y1 = std::min(r.yMax, y + dash);
     ctx.SolidRect({r.xMin, y, r.xMin + t, y1}, mag);
     ctx.SolidRect({r.xMax - t, y, r.xMax, y1}, mag);
   }

@@ -1,4 +1,5 @@
 // Layout templates: object trees, widget properties, nested templates, game component types.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -133,6 +134,37 @@ TEST_F(LayoutTest, MissingTemplatesAndUnknownTypesAreLoggedAndSkipped) {
   Write("Prefabs/UI/Broken", "{ not json");
   EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/Broken"), nullptr);
   EXPECT_EQ(LogCount("Broken layout template Prefabs/UI/Broken"), 1);
+}
+
+// Numbers beyond what a property holds are refused (logged, default kept); a huge picture size
+// still draws (its placeholder once did not end); a template that includes itself stops there.
+TEST_F(LayoutTest, HostileNumbersAndSelfIncludingTemplates) {
+  Write("Prefabs/UI/Huge", R"({"name": "Huge", "components": [{"type": "Panel", "depth": 1e20}], "children": [
+      {"name": "Pic", "components": [{"type": "Sprite", "sprite": "NoSuchPicture", "size": [1e30, 1e30],
+                                      "depth": -1e19, "alpha": 1e300}]},
+      {"name": "Tex", "components": [{"type": "Texture", "size": [1e300, 5]}]}]})");
+  Object* o = Layouts::Instantiate("Prefabs/UI/Huge");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->GetComponent<Panel>()->depth, 0);
+  auto* pic = o->Find("Pic")->GetComponent<Sprite>();
+  EXPECT_EQ(pic->depth, 0);
+  EXPECT_EQ(pic->alpha, 1.f);
+  EXPECT_EQ(pic->size.x, 1e30f);
+  EXPECT_TRUE(std::isfinite(o->Find("Tex")->GetComponent<Texture>()->size.x));
+  EXPECT_GE(LogCount("out of range"), 4);
+  ui->DrawNow();  // ends
+
+  Write("Prefabs/UI/Pos", R"({"name": "Pos", "children": [{"name": "A", "pos": [1e300, 0]}]})");
+  EXPECT_EQ(Layouts::Instantiate("Prefabs/UI/Pos"), nullptr);
+  EXPECT_EQ(LogCount("Layout Prefabs/UI/Pos is broken"), 1);
+
+  Write("Prefabs/UI/Loop", R"({"name": "Loop", "children": [{"template": "Prefabs/UI/Loop", "name": "Again"},
+      {"template": "Prefabs/UI/Loop", "name": "More"}, {"name": "Leaf"}]})");
+  Object* loop = Layouts::Instantiate("Prefabs/UI/Loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_NE(loop->Find("Leaf"), nullptr);
+  EXPECT_EQ(loop->Find("Again"), nullptr);
+  EXPECT_GE(LogCount("includes itself"), 1);
 }
 
 TEST_F(LayoutTest, LaterCallbacksResolveReferencesBeforeAwake) {
