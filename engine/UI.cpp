@@ -151,12 +151,16 @@ void Send(Object* o, Ev ev, bool down = false, Vec2 delta = {}) {
   if (!o) return;
   Weak<Object> wo(o);
   if (auto* l = o->GetComponent<UIEventListener>(); l && l->Enabled()) {
+    // Called through a copy: a handler may bind the object anew while it runs.
+    auto call = [](auto fn, auto&&... args) {
+      if (fn) fn(args...);
+    };
     switch (ev) {
-      case Ev::Click: if (l->onClick) l->onClick(o); break;
-      case Ev::Press: if (l->onPress) l->onPress(o, down); break;
-      case Ev::DragStart: if (l->onDragStart) l->onDragStart(o); break;
-      case Ev::Drag: if (l->onDrag) l->onDrag(o, delta); break;
-      case Ev::DragEnd: if (l->onDragEnd) l->onDragEnd(o); break;
+      case Ev::Click: call(l->onClick, o); break;
+      case Ev::Press: call(l->onPress, o, down); break;
+      case Ev::DragStart: call(l->onDragStart, o); break;
+      case Ev::Drag: call(l->onDrag, o, delta); break;
+      case Ev::DragEnd: call(l->onDragEnd, o); break;
     }
   }
   if (!wo) return;

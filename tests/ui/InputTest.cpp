@@ -1,4 +1,6 @@
 // Pointer input becomes UI events on the topmost collider; the back key.
+#include <functional>
+
 #include "Fixture.h"
 #include "engine/UIEvents.h"
 #include "engine/Widgets.h"
@@ -118,6 +120,29 @@ TEST_F(InputTest, TapClickDragAndBubblingToHandler) {
   Input::PointerUp({300, 300});
   engine.RunFrame();
   EXPECT_EQ(listenerClicks, 1);
+}
+
+// A click handler that binds the button anew (a popup shown again from its own button) must not
+// pull its own body out from under itself.
+TEST_F(InputTest, HandlerMayReplaceItselfWhileItRuns) {
+  Object* btn = MakeButton("Btn", nullptr, {0, 0}, 1);
+  std::vector<std::string> seen;
+  std::function<void(Object*)> bind;
+  bind = [&](Object*) {
+    const std::string tag(40, 'x');  // captures with heap storage
+    UIEventListener::Get(btn)->onClick = [&seen, &bind, tag](Object* o) {
+      bind(o);                // replaces this very function
+      seen.push_back(tag);    // then reads its capture
+    };
+  };
+  bind(btn);
+  for (int i = 0; i < 2; ++i) {
+    Input::PointerDown({0, 0});
+    Input::PointerUp({0, 0});
+    engine.RunFrame();
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], std::string(40, 'x'));
 }
 
 TEST_F(InputTest, LabelColliderIsClickableWithoutDrawing) {
