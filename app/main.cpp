@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,11 @@ class WindowInput {
   eng::Renderer& r_;
 };
 
+// SIGINT or SIGTERM in a headless run (a window turns them into SDL_QUIT): the loop ends and
+// the quit path runs, as when the window is closed.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int) { gStopSignal = 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +127,10 @@ int main(int argc, char** argv) {
   eng::Renderer window;
   const bool windowed = !s.headless && window.OpenWindow("Gullhaven");
   if (!s.headless && !windowed) eng::LogWarning("No display; running headless");
+  if (!windowed) {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+  }
 
   eng::Engine engine(eng::EngineConfig{s.fixedStep, !windowed});
   engine.OnSceneChanged([](const std::string& name) {
@@ -155,7 +165,8 @@ int main(int argc, char** argv) {
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
-  for (long long frame = 0; !engine.QuitRequested() && (s.frames == 0 || frame < s.frames); ++frame) {
+  for (long long frame = 0; !engine.QuitRequested() && !gStopSignal && (s.frames == 0 || frame < s.frames);
+       ++frame) {
     if (windowed && !input.Pump(engine, ui)) break;
     engine.RunFrame();
     if (script && !windowed && script->Finished()) break;
