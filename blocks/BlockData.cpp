@@ -6,6 +6,8 @@
 #include "core/GameManager.h"
 #include "engine/Random.h"
 #include "engine/Widgets.h"
+#include "stage/FieldUI.h"
+
 
 namespace {
 
@@ -132,6 +134,109 @@ void BlockData::UpdateData() {
   }
   if (mType == BlockType::Bomb01 && mSType == SBlockType::None) mState = BlockState::Death;
   RefreshSprites();
+  DepthControll();
+}
+
+void BlockData::DepthControll() {
+  GameManager* gm = GameManager::Instance();
+  if (gm->iSpecialPang > 0) return;
+  CellData* cell = GetCell();
+  if (!cell) return;
+  const int d = cell->mFrontDepth;
+  eng::Object* o = GetObject();
+  if (!o) return;
+  auto set = [&](const char* path, int depth) {
+    if (eng::Object* c = o->Find(path))
+      if (auto* sp = c->GetComponent<eng::Sprite>()) sp->depth = depth;
+  };
+  set("BaseImg", d - 4);
+  set("SpriteImg", d - 4);
+  set("BaseImg/boomSpark", d - 4);
+  set("Shine", d - 3);
+  set("Castella", d - 1);
+  set("Castella/Sugar", d);
+  set("Castella/CastellaLevel", d + 1);
+}
+
+// --- Presentation ---------------------------------------------------------------------------
+
+void BlockData::StopBombTween() {
+  if (!isTweenOn && !mScaleTween) return;
+  mScaleTween.Cancel();
+  mScaleTween = {};
+  isTweenOn = false;
+  if (GetObject()) GetObject()->localScale = {1, 1, 1};
+}
+
+void BlockData::SetBombTween() {
+  isBlindBomb = false;
+  FieldUI* field = GameManager::Instance()->Field();
+  if (isHintTweening) {
+    if (!isHintMove) {
+      StopBombTween();
+      isHintMove = true;
+    }
+  } else if (field && field->isShowSkill) {
+    StopBombTween();
+  } else if (!isTweenOn || !mScaleTween) {
+    eng::Object* o = GetObject();
+    if (!o) return;
+    o->localScale = mBlockTween.bombBaseFrom;
+    mScaleTween = eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
+                      .SetLoops(-1, eng::LoopType::PingPong)
+                      .SetEase(eng::Ease::InOutSine)
+                      .SetOwner(this);
+    isTweenOn = true;
+    isHintMove = false;
+  }
+}
+
+void BlockData::EnableHint(Direction dir) {
+  eng::Object* o = GetObject();
+  if (!o || dir == Direction::None) return;
+  if (isHintTweening) DisableHint();
+  mHintOriginPos = o->localPosition;
+  isHintTweening = true;
+  eng::Vec3 to = mHintOriginPos;
+  switch (dir) {
+    case Direction::Left: to.x -= 5.f; break;
+    case Direction::Right: to.x += 5.f; break;
+    case Direction::Up: to.y += 5.f; break;
+    default: to.y -= 5.f; break;
+  }
+  // Out 0.7 s, back 0.7 s, again until cleared.
+  mHintTween = eng::Tweens::MoveLocal(o, to, 0.7f)
+                   .SetEase(eng::Ease::OutBack)
+                   .SetLoops(-1, eng::LoopType::PingPong)
+                   .SetOwner(this);
+}
+
+void BlockData::ShowShine() {
+  if (mShineCheckId) CancelInvoke(mShineCheckId);
+  mShineFrame = -1;
+  ShineStep();
+}
+
+void BlockData::ShineStep() {
+  // Every 0.1 s the next frame; after frame 3 the shine stops and hides.
+  mShineCheckId = 0;
+  if (mShineFrame >= 3) {
+    StopShine();
+    return;
+  }
+  ++mShineFrame;
+  if (eng::Object* s = GetObject() ? GetObject()->Find("Shine") : nullptr) {
+    s->SetActive(true);
+    if (auto* sp = s->GetComponent<eng::Sprite>()) sp->SetSpriteName("Shine_" + std::to_string(mShineFrame));
+  }
+  mShineCheckId = Invoke(0.1f, [this] { ShineStep(); });
+}
+
+void BlockData::StopShine() {
+  if (mShineCheckId) CancelInvoke(mShineCheckId);
+  mShineCheckId = 0;
+  mShineFrame = -1;
+  if (eng::Object* s = GetObject() ? GetObject()->Find("Shine") : nullptr) s->SetActive(false);
 }
 
 void BlockData::RefreshSprites() {
@@ -161,6 +266,18 @@ void BlockData::WaitChangeBlockSType() {
     if (mSType != SBlockType::Count) mbTimeBomb = false;
     OnSpecialKindApplied();
     UpdateData();
+    // The new special swells once, then redraws at its own scale.
+    if (eng::Object* o = GetObject()) {
+      StopBombTween();
+      eng::Tweens::Cancel(o);
+      eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
+          .From(mBlockTween.bombBaseFrom)
+          .SetOwner(this)
+          .OnComplete([w = eng::Weak<BlockData>(this)] {
+            if (BlockData* b = w.get(); b && !b->mbDeath) b->UpdateData();
+          });
+    }
+    if (CellData* cell = GetCell()) cell->UpdateData();
     Invoke(0.4f, [this] {
       GameManager::Instance()->mgamestate = GameState::BlockWait;
       mbWaitChange = false;
@@ -172,8 +289,15 @@ void BlockData::WaitChangeBlockSType() {
     if (b && b->mSType != SBlockType::Bomb && b->mState != BlockState::Death && b->mState != BlockState::None) return;
   }
   UpdateData();
-  for (auto& w : mTombChildList)
-    if (BlockData* b = w.get()) b->isTombBlock = false;
+  // The gathered blocks' cells take the hit that their tiles were spared while the blocks flew.
+  GameManager* gm = GameManager::Instance();
+  for (auto& w : mTombChildList) {
+    BlockData* b = w.get();
+    if (!b) continue;
+    if (CellData* cell = b->GetCell(); cell && cell->mFType != TileType::None)
+      gm->FrontDeath(cell, false, BlockType::None, false);
+    b->isTombBlock = false;
+  }
   isTombBlock = false;
   mTombChildList.clear();
 }
@@ -192,11 +316,32 @@ void BlockData::Update() {
     GetObject()->localPosition = mOriginalPos + eng::Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), 0) * 2.f;
   }
   switch (mState) {
-    case BlockState::Wait: break;
+    case BlockState::Wait: {
+      CellData* cell = GetCell();
+      if (!cell) break;
+      const int f = ToInt(cell->mFType);
+      if ((f >= ToInt(TileType::BlindLv1) && f <= ToInt(TileType::BlindLv4)) || GameManager::IsInfinityFreezing(cell))
+        SetBlockDisableTween();
+      else if (mSType == SBlockType::Bomb)
+        SetBombTween();
+      break;
+    }
+    case BlockState::Move:
+      StopBombTween();
+      DepthControll();
+      break;
     case BlockState::CheckMove: {
       if (gm->isTombBlockCheack()) break;
+      StopBombTween();
       CellData* cell = GetCell();
       if (cell && cell->bDeathWait) break;
+      if (!mbWaitChange && (mType == BlockType::Artifact || mType == BlockType::Artifact_B) && cell &&
+          miCellIdx >= 0 && cell->mbArtifactEnd && gm->miDragMove == 0) {
+        // An artifact that reaches an exit leaves the board.
+        cell->Cell_GoalstartCorution();
+        Death(true, true, false, false);
+        break;
+      }
       if (!mbWaitChange) {
         const int before = miMoveIdx;
         CheckMove(miCellIdx);
@@ -208,6 +353,7 @@ void BlockData::Update() {
         }
       }
       NomalPang = false;
+      DepthControll();
       break;
     }
     case BlockState::Death:
@@ -244,6 +390,12 @@ void BlockData::Update() {
 void BlockData::Delete(bool bRemove) {
   StopAllRoutines();
   CancelInvokes();
+  if (GetObject()) eng::Tweens::Cancel(GetObject());
+  mScaleTween = {};
+  mHintTween = {};
+  isTweenOn = isHintMove = isHintTweening = false;
+  mShineCheckId = 0;
+  mShineFrame = -1;
   bColorBombTarget = isMachingtrue = isTombBlock = NomalPang = false;
   mState = BlockState::None;
   mbDeath = true;
@@ -267,6 +419,8 @@ void BlockData::Delete(bool bRemove) {
 void BlockData::DisableHint() {
   if (isHintTweening) {
     isHintTweening = false;
+    mHintTween.Cancel();
+    mHintTween = {};
     if (GetObject()) GetObject()->localPosition = mHintOriginPos;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "blocks/BlockType.h"
 #include "engine/Engine.h"
+#include "engine/Tween.h"
 
 class CellData;
 
@@ -74,7 +75,24 @@ class BlockData : public eng::Component {
   void BombPang();
   void ColorBombPang();
 
+  // --- Presentation ---
+  // Bomb pulse, each frame in Wait for a bomb: stops for the hint wobble and while the HUD shows
+  // a skill.
+  void SetBombTween();
+  void StopBombTween();
+  // Hint wobble toward dir (5 units and back, 0.7 s each way) until cleared.
+  void EnableHint(Direction dir);
   void DisableHint();
+  void HintMoveUp() { EnableHint(Direction::Up); }
+  void HintMoveDown() { EnableHint(Direction::Down); }
+  void HintMoveLeft() { EnableHint(Direction::Left); }
+  void HintMoveRight() { EnableHint(Direction::Right); }
+  // The idle shine: four frames, then hidden.
+  void ShowShine();
+  void StopShine();
+  void ShineStep();
+  // Draw order: the block's sprites just under its cell's front sprite.
+  void DepthControll();
   // Copies the picture onto the block object's "BaseImg" sprite (when it has one).
   void RefreshSprites();
 
@@ -131,6 +149,21 @@ class BlockData : public eng::Component {
   bool isBlindLine = false, isBlindBomb = false, isBlindColorBomb = false;
   bool bounceCheck = false;
   bool AccelGo = false;
+
+  // Per-block pulse settings: the bomb pulse and the swap-skill pulse.
+  struct BlockTween {
+    eng::Vec3 bombBaseFrom{1.f, 1.f, 1.f};
+    eng::Vec3 bombBaseTo{1.12f, 1.12f, 1.f};
+    float bombDuration = 0.5f;
+    eng::Vec3 swapBaseFrom{1.2f, 1.2f, 1.2f};
+    eng::Vec3 swapBaseTo{0.9f, 0.9f, 0.9f};
+    float swapDuration = 0.4f;
+  };
+  BlockTween mBlockTween;
+  eng::Tween mScaleTween;  // the bomb pulse while it runs
+  eng::Tween mHintTween;
+  int mShineFrame = -1;    // the shine's frame while it plays, -1 hidden
+  uint64_t mShineCheckId = 0;
 
   // --- Appearance ---
   std::string mBaseSpriteName;   // the block's picture; empty while queued

@@ -262,12 +262,22 @@ void BlockData::OnSpecialKindApplied() {
 }
 
 void BlockData::SetBlockDisableTween() {
-  if (mSType == SBlockType::VLine || mSType == SBlockType::HLine) isBlindLine = true;
-  else if (mSType == SBlockType::Bomb) isBlindBomb = true;
-  else if (mSType == SBlockType::ColorBomb) isBlindColorBomb = true;
+  if (mSType == SBlockType::VLine || mSType == SBlockType::HLine) {
+    isBlindLine = true;
+  } else if (mSType == SBlockType::Bomb) {
+    // A frozen bomb stops pulsing.
+    if (!isBlindBomb) StopBombTween();
+    isBlindBomb = true;
+  } else if (mSType == SBlockType::ColorBomb) {
+    isBlindColorBomb = true;
+  }
 }
 
-void BlockData::SetBlockEnableTween() { isBlindLine = isBlindBomb = isBlindColorBomb = false; }
+void BlockData::SetBlockEnableTween() {
+  isBlindLine = isBlindColorBomb = false;
+  if (mSType == SBlockType::Bomb) SetBombTween();
+  isBlindBomb = false;
+}
 
 // --- Special bursts: the line, bomb and colour-bomb bursts come with the special bursts. ----
 

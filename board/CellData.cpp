@@ -205,6 +205,7 @@ void CellData::InitData() {
     case TileType::Conveyor_DownLeft: mBackTileRotation = 180.f; break;
     default: mBackTileRotation = 0.f; break;
   }
+  DepthController(0);
   UpdateData();
 }
 
@@ -213,7 +214,17 @@ void CellData::UpdateData() {
     mFrontTileSpriteName.clear();
     mBackTileSpriteName.clear();
   } else {
-    mFrontTileSpriteName = mFType == TileType::Torch_On ? std::string("Torch_On") : GetTileSpriteNameByType(mFType);
+    if (mFType == TileType::Bag && mFrontTileSpriteName == "Bag_Open") {
+      // A hit bag shows itself open for a moment, then closes again.
+      if (mBagCloseId) CancelInvoke(mBagCloseId);
+      mBagCloseId = Invoke(0.3f, [this] {
+        mBagCloseId = 0;
+        if (mFType == TileType::Bag) mFrontTileSpriteName = GetTileSpriteNameByType(TileType::Bag);
+        RefreshSprites();
+      });
+    } else {
+      mFrontTileSpriteName = mFType == TileType::Torch_On ? std::string("Torch_On") : GetTileSpriteNameByType(mFType);
+    }
     if (mFType >= TileType::MapExtend_Up && mFType <= TileType::MapExtend_Right) {
       mBackTileSpriteName.clear();
       mBaseSpriteName.clear();
@@ -222,7 +233,123 @@ void CellData::UpdateData() {
     }
   }
   mbBubbleShown = mFType == TileType::Bubble;
+  if (mFType == TileType::Ghost_Candle_Off) {
+    mbCandleOffShown = true;
+    mbCandleOnShown = false;
+  } else if (mFType == TileType::Ghost_Candle_On) {
+    mbCandleOffShown = false;
+    mbCandleOnShown = true;
+  }
   RefreshSprites();
+}
+
+// --- Draw order -----------------------------------------------------------------------------
+
+int CellData::TemplateDepth(const std::string& path, int fallback) {
+  auto it = mTemplateDepth.find(path);
+  if (it != mTemplateDepth.end()) return it->second;
+  eng::Object* o = GetObject();
+  eng::Object* t = !o ? nullptr : path.empty() ? o : o->Find(path);
+  auto* w = t ? t->GetComponent<eng::Sprite>() : nullptr;
+  const int d = w ? w->depth : fallback;
+  mTemplateDepth[path] = d;
+  return d;
+}
+
+void CellData::SetDepth(const std::string& path, int depth) {
+  eng::Object* o = GetObject();
+  eng::Object* t = !o ? nullptr : path.empty() ? o : o->Find(path);
+  if (!t) return;
+  TemplateDepth(path, depth);
+  if (auto* w = t->GetComponent<eng::Sprite>()) w->depth = depth;
+}
+
+void CellData::DepthController(int /*_Depth*/) {
+  const int y = miY > 0 ? miY : 0;
+  // Each sprite's own template depth plus the row term.
+  auto raise = [&](const std::string& path, int fallback, int add) {
+    const int d = TemplateDepth(path, fallback) + add;
+    SetDepth(path, d);
+    return d;
+  };
+  raise("", 0, y);
+  mBackDepth = raise("BackTile", 1, y);
+  raise("WayTile", 2, y);
+  mFrontDepth = raise("FrontTile", kFrontTemplateDepth, 5 * y);
+  raise("LineTile", kFrontTemplateDepth + 1, 5 * y);
+  mArrowDepth = raise("ArrowTile", kArrowTemplateDepth, 5 * y);
+  const int F = mFrontDepth;
+  SetDepth("WayFlag", F);
+  SetDepth("WayChar", F + 1);
+
+  // The painting picture of the front's kind sits just under the back tile.
+  const char* painting = mFType == TileType::Painting_3x3   ? "3x3"
+                         : mFType == TileType::Painting_2x2 ? "2x2"
+                         : mFType == TileType::Painting_1x2 ? "1x2"
+                                                            : "2x1";
+  SetDepth(std::string("MissionObj/Painting/") + painting, mBackDepth - 1);
+
+  // Gimmick objects at the front's depth, their labels just above it.
+  for (const char* path :
+       {"MissionObj/Extend/Extend_Up", "MissionObj/Extend/Extend_Down", "MissionObj/Extend/Extend_Left",
+        "MissionObj/Extend/Extend_Right", "MissionObj/Cave/Frame", "MissionObj/Cave/Door",
+        "MissionObj/Prison/FrontTile", "CellTestObj/Geysers/Geysers_SpriteAnim", "CellTestObj/FreezingVolcano/Ice",
+        "CellTestObj/Cannon/Cannon_SpriteAnim", "CellTestObj/Ink/Ink_Drum", "CellTestObj/Ghost",
+        "CellTestObj/Candle/CandleON", "CellTestObj/Candle/CandleOff", "CellTestObj/ChainTile/ChainStart",
+        "CellTestObj/ChainTile/ChainCenter", "CellTestObj/ChainTile/Chain"})
+    SetDepth(path, F);
+  if (mFType == TileType::BossP1Tile || mFType == TileType::BossP2Tile || mFType == TileType::BossP3Tile)
+    for (const char* path :
+         {"TanTacleBroken/TantacleBody", "TanTaclePush/TantacleBody", "TanTacleThrowShell/TantacleBody"})
+      SetDepth(path, F);
+  SetDepth("CellTestObj/ChainTile/ChainCenter/LockCountLabel", F + 1);
+  SetDepth("MissionObj/Cave", F - 1);
+  SetDepth("MissionObj/Cave/Airplane", F - 1);
+  SetDepth("MissionObj/Bubble/FrontTile", F - 1);
+  SetDepth("CellTestObj/Ink", F - 2);
+  for (const char* side : {"Ink_Top", "Ink_Bottom"})
+    for (const char* piece : {"Center", "Left", "Right"})
+      SetDepth(std::string("CellTestObj/Ink/Ink_Line/") + side + "/" + piece, F - 2);
+  for (const char* side : {"Ink_Side_Left", "Ink_Side_Right"})
+    for (const char* piece : {"Center", "Top", "Bottom"})
+      SetDepth(std::string("CellTestObj/Ink/Ink_Line/") + side + "/" + piece, F - 2);
+  SetDepth("CellTestObj/Cannon/CannonBall/Ball", mArrowDepth + 45);
+  SetDepth("CellTestObj/Thorn/ThornUp", mBackDepth);
+  SetDepth("CellTestObj/Thorn/ThornDown", mBackDepth);
+}
+
+// --- Goal exits and caves -------------------------------------------------------------------
+
+void CellData::Cell_GoalstartCorution() {
+  if (mGoalBlinkId) CancelInvoke(mGoalBlinkId);
+  mGoalSpriteName = "Goalspot_on";
+  RefreshSprites();
+  mGoalBlinkId = Invoke(0.5f, [this] {
+    mGoalBlinkId = 0;
+    mGoalSpriteName = "Goalspot";
+    RefreshSprites();
+  });
+}
+
+void CellData::SettingCaveDoor() {
+  if (SettingCaveDooring) return;
+  float time = 0.f;
+  if (mFType == TileType::Cave_Open) {
+    mFType = TileType::Cave_Close;
+    mCaveAirplaneSpriteName = "Cave_Airplane_off";
+    mCaveDoorSpriteName = "Cave_Door";
+    time = 0.2f;
+  } else if (mFType == TileType::Cave_Close) {
+    mFType = TileType::Cave_Open;
+    mCaveAirplaneSpriteName = "Cave_Airplane";
+    mCaveDoorSpriteName = "Cave_Door_open";
+    time = 0.15f;
+  } else {
+    return;
+  }
+  SettingCaveDooring = true;
+  UpdateData();
+  Invoke(time, [this] { SettingCaveDooring = false; });
 }
 
 std::string GetTileSpriteNameByType(TileType type) {
@@ -412,6 +539,29 @@ void CellData::RefreshSprites() {
     ShowSprite(l, mLineTileSpriteName);
     l->localRotation = mLineTileRotation;
     if (auto* sp = l->GetComponent<eng::Sprite>()) sp->flipX = mbLineTileFlipH;
+  }
+  if (o->Find("GoalTile")) {
+    const bool extend = mFType >= TileType::MapExtend_Up && mFType <= TileType::MapExtend_Right;
+    ShowPiece(o, "GoalTile", !extend);
+    const std::pair<const char*, bool> arrows[] = {{"GoalTile/GoalTile_U", mGoal_Up},
+                                                   {"GoalTile/GoalTile_D", mGoal_Down},
+                                                   {"GoalTile/GoalTile_L", mGoal_Left},
+                                                   {"GoalTile/GoalTile_R", mGoal_Right}};
+    for (const auto& [path, shown] : arrows) {
+      ShowPiece(o, path, shown);
+      if (eng::Object* a = o->Find(path)) ShowSprite(a, shown ? mGoalSpriteName : std::string());
+    }
+  }
+  if (eng::Object* cave = o->Find("MissionObj/Cave")) {
+    const bool shown = mFType == TileType::Cave_Open || mFType == TileType::Cave_Close;
+    cave->SetActive(shown);
+    ShowSprite(o->Find("MissionObj/Cave/Door"), mCaveDoorSpriteName);
+    ShowSprite(o->Find("MissionObj/Cave/Airplane"), mCaveAirplaneSpriteName);
+  }
+  if (o->Find("CellTestObj/Candle")) {
+    ShowPiece(o, "CellTestObj/Candle", mbCandleOnShown || mbCandleOffShown);
+    ShowPiece(o, "CellTestObj/Candle/CandleON", mbCandleOnShown);
+    ShowPiece(o, "CellTestObj/Candle/CandleOff", mbCandleOffShown);
   }
   if (o->Find("OutLine")) {
     ShowPiece(o, "OutLine/Line/Line_Up", mOutLine.Line_Up);

@@ -36,6 +36,14 @@ class CellData : public eng::Component {
   void StartArrowTween();
   void Set_ActiveAllow();
 
+  // Draw order by row: every sprite keeps its template depth raised by a row term, so lower rows
+  // draw over higher ones (the argument is not used).
+  void DepthController(int _Depth);
+  // The goal-exit blink: the shown goal arrows light up for 0.5 s.
+  void Cell_GoalstartCorution();
+  // Toggles a cave between closed and open (not re-entered while the door moves).
+  void SettingCaveDoor();
+
   // Copies the sprite names and shown pieces onto the cell object's sprites (the children of
   // the cell template; a cell made without the template has none and draws nothing).
   void RefreshSprites();
@@ -165,6 +173,25 @@ class CellData : public eng::Component {
   bool mbBubbleShown = false;
   bool mbPrisonShown = false;
   std::string mPrisonSpriteName;
+  bool mbCandleOnShown = false, mbCandleOffShown = false;
+  std::string mGoalSpriteName = "Goalspot";
+  std::string mCaveDoorSpriteName = "Cave_Door_open";
+  std::string mCaveAirplaneSpriteName = "Cave_Airplane";
+
+  // --- Draw order (set by DepthController) ---
+  static constexpr int kFrontTemplateDepth = 8;  // the front sprite's depth in the cell template
+  static constexpr int kArrowTemplateDepth = 12;
+  int mFrontDepth = kFrontTemplateDepth;  // F: the front sprite's draw depth
+  int mArrowDepth = kArrowTemplateDepth;  // A: the fall arrow's draw depth
+  int mBackDepth = 1;
+
+ private:
+  // Template depths of the cell's sprites, read the first time a sprite is ordered.
+  std::map<std::string, int> mTemplateDepth;
+  int TemplateDepth(const std::string& path, int fallback);
+  void SetDepth(const std::string& path, int depth);
+  uint64_t mGoalBlinkId = 0;
+  uint64_t mBagCloseId = 0;
 };
 
 // The sprite name of a tile kind; empty for kinds drawn by their own objects.
