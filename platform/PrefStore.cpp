@@ -53,6 +53,39 @@ bool SyncFolder(const fs::path& dir) {
   return ok;
 }
 
+// `text` with every byte that does not start or continue a well-formed UTF-8 sequence replaced
+// by U+FFFD; `replaced` counts them.
+std::string ValidUtf8(const std::string& text, int& replaced) {
+  std::string out;
+  out.reserve(text.size());
+  replaced = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) {
+      const unsigned b = p[i + k];
+      ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+    }
+    if (ok) {
+      out.append(text, i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++replaced;
+      ++i;
+    }
+  }
+  return out;
+}
+
 json FloatToJson(float v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
@@ -148,6 +181,13 @@ std::string PrefStore::Serialize() const {
 
 bool PrefStore::Parse(const std::string& text, std::string& why) {
   json doc = json::parse(text, nullptr, false);
+  int badBytes = 0;
+  if (doc.is_discarded()) {
+    // A byte that is not UTF-8 (a flipped bit in a text) costs that text only: it reads with
+    // U+FFFD in place and so fails its check entry.
+    const std::string repaired = ValidUtf8(text, badBytes);
+    if (badBytes > 0) doc = json::parse(repaired, nullptr, false);
+  }
   if (doc.is_discarded()) {
     why = "not valid JSON";
     return false;
@@ -220,6 +260,8 @@ bool PrefStore::Parse(const std::string& text, std::string& why) {
   }
   entries_ = std::move(read);
   if (dropped > 0) why = std::to_string(dropped) + " entries of a wrong type";
+  if (badBytes > 0)
+    why += (why.empty() ? "" : " and ") + std::to_string(badBytes) + " bytes that are not UTF-8 (read as U+FFFD)";
   return true;
 }
 

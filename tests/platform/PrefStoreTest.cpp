@@ -229,6 +229,18 @@ TEST_F(PlatformPrefStore, CommitIntoMissingFolderAndUnwritablePlace) {
   EXPECT_TRUE(Logged(platform::kLogError, "not saved"));
 }
 
+// A byte that is not UTF-8 (a flipped bit in a text) costs that text, not the whole store.
+TEST_F(PlatformPrefStore, BytesThatAreNotUtf8CostOnlyTheirText) {
+  WriteFile(file_, "{\"int\": {\"iCoin\": 5}, \"string\": {\"name\": \"ab\xff\xc0\xaf\", \"ok\": \"fine\"}}");
+  PrefStore s(file_);
+  EXPECT_EQ(s.Load(), PrefStore::LoadResult::Loaded);
+  EXPECT_EQ(s.GetInt("iCoin"), 5);
+  EXPECT_EQ(s.GetString("ok"), "fine");
+  EXPECT_EQ(s.GetString("name"), "ab\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(DamagedCopies(dir_).size(), 1u);  // the file as it was is kept beside
+  EXPECT_TRUE(Logged(platform::kLogError, "UTF-8"));
+}
+
 TEST_F(PlatformPrefStore, FloatBeyondFloatRangeIsDropped) {
   WriteFile(file_, R"({"float": {"huge": 1e300, "tiny": -1e300, "ok": 2.5}})");
   PrefStore s(file_);
