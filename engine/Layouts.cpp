@@ -77,6 +77,8 @@ struct Builder {
   LayoutContext& ctx;
   int nesting = 0;
   std::vector<std::string> expanding;  // the templates being built, outermost first
+  int depth = 0;                       // objects between the root and the node being built
+  bool tooDeepLogged = false;
 
   void AddComponents(const json& n, Object& o) {
     auto it = n.find("components");
@@ -123,7 +125,22 @@ struct Builder {
       o.SetActive(false);
   }
 
+  // Far deeper than any screen: the tree (and everything that walks it) would run out of stack.
+  static constexpr int kMaxDepth = 256;
+
   Object* Node(const json& n, Object* parent) {
+    if (depth >= kMaxDepth) {
+      if (!tooDeepLogged) LogError("Layout ", ctx.templatePath, ": objects nested too deep under ", parent->Path(), "; left out");
+      tooDeepLogged = true;
+      return nullptr;
+    }
+    ++depth;
+    Object* o = BuildNode(n, parent);
+    --depth;
+    return o;
+  }
+
+  Object* BuildNode(const json& n, Object* parent) {
     if (auto t = n.find("template"); t != n.end() && t->is_string()) {
       if (nesting > 16) {
         LogError("Layout ", ctx.templatePath, ": templates nested too deep at ", t->get<std::string>());
@@ -283,7 +300,7 @@ Object* Layouts::InstantiateJson(const json& root, Object* parent, std::string_v
   Object* o = Object::Create(rootName, parent);
   o->SetActive(false);
   ctx.root = o;
-  Builder b{ctx, 0, {}};
+  Builder b{ctx, 0, {}, 0, false};
   b.expanding.push_back(std::string(name));
   try {
     if (auto t = root.find("template"); t != root.end() && t->is_string()) {

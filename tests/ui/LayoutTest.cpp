@@ -165,6 +165,19 @@ TEST_F(LayoutTest, HostileNumbersAndSelfIncludingTemplates) {
   EXPECT_NE(loop->Find("Leaf"), nullptr);
   EXPECT_EQ(loop->Find("Again"), nullptr);
   EXPECT_GE(LogCount("includes itself"), 1);
+
+  // A tree nested far deeper than any screen: built to a sane depth, the rest left out.
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += R"({"name": "D", "children": [)";
+  deep += "{}";
+  for (int i = 0; i < 200000; ++i) deep += "]}";
+  Write("Prefabs/UI/Deep", deep);
+  Object* d = Layouts::Instantiate("Prefabs/UI/Deep");
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->Find("D/D/D/D"), nullptr);
+  EXPECT_EQ(LogCount("nested too deep"), 1);
+  d->Destroy();
+  engine.RunFrame();
 }
 
 TEST_F(LayoutTest, LaterCallbacksResolveReferencesBeforeAwake) {
