@@ -45,8 +45,10 @@ TEST_F(FocusStackTest, BackKeyReachesOnlyTheTopAndSkipsItsFrameWork) {
 // A back key that closes the top must not also reach the container that becomes the top.
 class ClosingOnBack : public ProbeUI {
  public:
+  int* closes = nullptr;  // kept outside: the popup is gone once it has closed
   void OnBackKey() override {
     ++backs;
+    ++*closes;
     Close([this] { GameManager::Instance()->HidePopup(GetObject()); });
   }
 };
@@ -57,12 +59,14 @@ TEST_F(FocusStackTest, OneBackKeyClosesOnePopup) {
   eng::Object* o = eng::Object::Create("Closer");
   o->AddComponent<eng::Panel>();
   auto* closer = o->AddComponent<ClosingOnBack>();
+  int closes = 0;
+  closer->closes = &closes;
   ProbeUI* lower = MakeProbe("Lower", 0, 0);
   closer->ShowInit(150, true);
   gm->PushUIFocus(o);
   Frames(1);
   BackKey();
-  EXPECT_EQ(closer->backs, 1);
+  EXPECT_EQ(closes, 1);
   EXPECT_EQ(gm->PeekUIFocus(), lower->GetObject());
   EXPECT_EQ(lower->backs, 0);
   BackKey();
