@@ -249,6 +249,9 @@ void BlockData::RefreshSprites() {
   sp->SetSpriteName(mBaseSpriteName);
   sp->SetEnabled(shown);
   sp->alpha = mBaseAlpha;
+  if (eng::Object* spark = base->Find("boomSpark")) spark->SetActive(shown && mbBombSparkShown);
+  // A special block shows no idle shine.
+  if (mSType != SBlockType::None && mShineFrame >= 0) StopShine();
 }
 
 // --- Pending special change -----------------------------------------------------------------

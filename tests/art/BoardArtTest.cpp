@@ -160,7 +160,9 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
       "Crayon_Red", "Crayon_Yellow", "Crayon_Green", "Crayon_Blue", "Crayon_Purple", "rail_straight", "rail_corner",
       "GhostCandle_On", "GhostCandle_Off", "road_tile", "road_tile_st", "road_tile_c",
       // the cell template's rim, arrow and goal spots
-      "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow", "Goalspot", "Goalspot_on"};
+      "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow", "Goalspot", "Goalspot_on",
+      // the block template's bomb spark and shine frames
+      "Bomb_Spark", "Shine_0", "Shine_1", "Shine_2", "Shine_3"};
   const char* colours[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   for (const char* c : colours) {
     for (const char* v : {"", "Vertical", "Horizontal", "Frame"}) want.push_back(std::string(c) + v);
