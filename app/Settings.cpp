@@ -5,6 +5,8 @@
 #include <limits>
 #include <fstream>
 #include <map>
+#include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,11 @@ void ApplyFile(const fs::path& file, Settings& s, const std::map<std::string, bo
   auto take = [&](const char* key, auto& field) {
     if (given.count(key) || !j.contains(key)) return;
     try {
+      // A whole number must be one (a fraction or a negative number would be converted blindly).
+      if constexpr (std::is_integral_v<std::remove_reference_t<decltype(field)>> &&
+                    !std::is_same_v<std::remove_reference_t<decltype(field)>, bool>) {
+        if (!j.at(key).is_number_unsigned()) throw std::invalid_argument("not a whole number");
+      }
       j.at(key).get_to(field);
     } catch (const std::exception&) {
       eng::LogWarning("Settings file ", file.string(), ": bad value for \"", key, "\"; ignored");

@@ -57,6 +57,10 @@ TEST_F(SettingsTest, FileFillsWhatTheCommandLineLeaves) {
   EXPECT_TRUE(r.settings.headless);
   EXPECT_TRUE(r.settings.now.empty()) << "a value of the wrong kind is ignored";
   EXPECT_EQ(Parse({"--seed", "9"}).settings.seed, 9u);
+  for (const char* seed : {"1e30", "-3", "2.5", "\"12\""}) {
+    std::ofstream(dir / "settings.json") << R"({"seed": )" << seed << "}";
+    EXPECT_EQ(Parse({}).settings.seed, 0u) << seed;
+  }
 }
 
 }  // namespace
