@@ -232,6 +232,7 @@ void CellData::UpdateData() {
       mBackTileSpriteName = GetTileSpriteNameByType(mBType);
     }
   }
+  ChainImgChaing();
   mbBubbleShown = mFType == TileType::Bubble;
   if (mFType == TileType::Ghost_Candle_Off) {
     mbCandleOffShown = true;
@@ -241,6 +242,27 @@ void CellData::UpdateData() {
     mbCandleOnShown = true;
   }
   RefreshSprites();
+}
+
+// --- Chains ---------------------------------------------------------------------------------
+
+void CellData::ChainImgChaing() {
+  // The first chain group takes the colour of its lock; the second keeps the plain pictures.
+  const int f = ToInt(mFType);
+  if (f != ToInt(TileType::Chain_1) && f != ToInt(TileType::ChainC_1) && f != ToInt(TileType::ChainE_1)) return;
+  if (!GameManager::Exists()) return;
+  const MapData* map = GameManager::Instance()->GetStageMapData(miNo);
+  if (!map) return;
+  const char* colour = nullptr;
+  switch (static_cast<BlockType>(map->miChainBlockType)) {
+    case BlockType::RedBlock: colour = "_red"; break;
+    case BlockType::BlueBlock: colour = "_blue"; break;
+    case BlockType::PurpleBlock: colour = "_purple"; break;
+    case BlockType::YellowBlock: colour = "_yellow"; break;
+    case BlockType::GreenBlock: colour = "_green"; break;
+    default: return;
+  }
+  mFrontTileSpriteName += colour;
 }
 
 // --- Draw order -----------------------------------------------------------------------------
@@ -389,6 +411,14 @@ std::string GetTileSpriteNameByType(TileType type) {
     case TileType::Ghost_Candle_Off: return "GhostCandle_Off";
     case TileType::RandomDisBlockBox_Ghost:
     case TileType::RandomDisBlockBox: return "RandomBox";
+    case TileType::Chain_1:
+    case TileType::Chain_2: return "chain";
+    case TileType::ChainS_1:
+    case TileType::ChainS_2: return "chain_start";
+    case TileType::ChainC_1:
+    case TileType::ChainC_2: return "chain_count";
+    case TileType::ChainE_1:
+    case TileType::ChainE_2: return "chain_last";
     default: break;
   }
   static const char* kColour[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};

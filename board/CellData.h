@@ -36,6 +36,8 @@ class CellData : public eng::Component {
   void StartArrowTween();
   void Set_ActiveAllow();
 
+  // Chain pictures in the colour of the first chain group's lock.
+  void ChainImgChaing();
   // Draw order by row: every sprite keeps its template depth raised by a row term, so lower rows
   // draw over higher ones (the argument is not used).
   void DepthController(int _Depth);

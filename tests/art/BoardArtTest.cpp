@@ -162,7 +162,9 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
       // the cell template's rim, arrow and goal spots
       "Board_OutLine_H", "Board_OutLine_V", "Board_OutLine_Corner", "Board_Arrow", "Goalspot", "Goalspot_on",
       // the block template's bomb spark and shine frames
-      "Bomb_Spark", "Shine_0", "Shine_1", "Shine_2", "Shine_3"};
+      "Bomb_Spark", "Shine_0", "Shine_1", "Shine_2", "Shine_3",
+      // plain chain pieces (the second group; the first takes its lock's colour)
+      "chain_start", "chain", "chain_count", "chain_last"};
   const char* colours[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   for (const char* c : colours) {
     for (const char* v : {"", "Vertical", "Horizontal", "Frame"}) want.push_back(std::string(c) + v);

@@ -113,3 +113,38 @@ TEST_F(LooksTest, AFinishedSpecialHitsTheFrontTilesUnderItsGatheredBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gimmick pictures: chains in their lock's colour, a hit bag that opens and closes again, and
+// the goal-exit blink.
+TEST_F(LooksTest, ChainsBagsAndGoalExitsShowTheirPictures) {
+  Build(Map(Blocks() + Grid("back", kCells) +
+                Grid("front", _.c_str(), {"ChainS_1 ChainC_1 ChainE_1 Chain_1 ChainC_2 Bag . . ."}),
+            "chain Red 3\nmission Bag 5\n"));
+  const std::pair<int, const char*> chains[] = {
+      {0, "chain_start"}, {1, "chain_count_red"}, {2, "chain_last_red"}, {3, "chain_red"}, {4, "chain_count"}};
+  for (const auto& [x, name] : chains) EXPECT_EQ(CellAt(x, 0)->mFrontTileSpriteName, name) << x;
+
+  CellData* bag = CellAt(5, 0);
+  gm->FrontDeath(bag, false, BlockType::None, false);
+  bag->UpdateData();
+  EXPECT_EQ(bag->mFrontTileSpriteName, "Bag_Open");
+  Frames(12);
+  EXPECT_EQ(bag->mFrontTileSpriteName, "Bag_Open");
+  Frames(12);
+  EXPECT_EQ(bag->mFrontTileSpriteName, "Bag_Close");
+
+  CellData* exit = CellAt(6, 8);
+  exit->mGoal_Down = true;
+  exit->Cell_GoalstartCorution();
+  EXPECT_EQ(exit->mGoalSpriteName, "Goalspot_on");
+  Frames(20);
+  exit->Cell_GoalstartCorution();  // a second artifact restarts the blink
+  Frames(20);
+  EXPECT_EQ(exit->mGoalSpriteName, "Goalspot_on");
+  Frames(12);
+  EXPECT_EQ(exit->mGoalSpriteName, "Goalspot");
+}
+
+}  // namespace
