@@ -1,0 +1,158 @@
+// One frame of a busy board: the move of match_resolve (a swap whose runs cascade three times)
+// played frame by frame, headless. BM_BoardFrameLogic times the engine frame alone (board and
+// block logic, no drawing); BM_BoardFrameDraw times drawing the board of each of those frames to
+// an off-screen canvas with the software renderer (the logic frames run untimed in between).
+// Every frame of the move counts, from the swap to the still board, so the figures are the mean
+// over the swap, the bursts, the falls and the refills of the cascade.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "blocks/BlockData.h"
+#include "board/CellData.h"
+#include "board/StageMap.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/UI.h"
+#include "engine/Widgets.h"
+#include "stage/FieldUI.h"
+
+namespace {
+
+// The board of match_resolve: no ready run; the swap of (3,7) down gives three reds on row 8 and
+// the falls after it cascade.
+std::string CascadeMap() {
+  static const char filler[] = {'O', 'Y', 'G', 'B', 'P'};
+  const char* overlay[9] = {"", "", "", "", "", "", "", "BYYR", "YRRO"};
+  std::string s = "map Bench\nmoves 20\nscore 100\ncolours Red Orange Yellow Green Blue\nblocks\n";
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) {
+      char c = filler[(x + 2 * y) % 5];
+      if (x < static_cast<int>(std::string(overlay[y]).size())) c = overlay[y][x];
+      s += c;
+      s += x < 8 ? ' ' : '\n';
+    }
+  s += "back\n";
+  for (int y = 0; y < 9; ++y) s += "# # # # # # # # #\n";
+  return s;
+}
+
+struct Board {
+  eng::Engine engine{eng::EngineConfig{true, true}};
+  GameManager* gm = nullptr;
+  FieldUI* field = nullptr;
+  StageData stage;
+  std::optional<MapData> map;
+  std::unique_ptr<eng::UISystem> ui;
+  uint64_t seed = 1;
+  int moveFrames = 0;
+
+  explicit Board(bool drawn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    eng::SetLogSink([](eng::LogLevel, const std::string&) {});
+    engine.RegisterScene("Empty", [](eng::Scene&) {});
+    engine.LoadSceneNow("Empty");
+    if (drawn) ui = std::make_unique<eng::UISystem>(engine);
+    gm = GameManager::Instance();
+    gm->mbApplicationStart = true;
+    eng::Object* root = eng::Object::Create("UI Root");
+    auto* bg = root->CreateChild("Background")->AddComponent<eng::Texture>();
+    bg->SetSize(720, 1280);
+    bg->color = eng::Color::FromRGB(0x0d2a40);
+    bg->depth = -10;
+    eng::Object* fieldObj = root->CreateChild("FieldUI");
+    auto* clip = fieldObj->AddComponent<eng::Panel>();
+    clip->clipping = true;
+    clip->clipRect = {-339, -339, 339, 339};
+    field = fieldObj->AddComponent<FieldUI>();
+    gm->mFieldUI = field;
+    gm->PreloadBlockPool(200);
+    std::vector<stagemap::SourceError> errors;
+    map = stagemap::CompileMapSource(CascadeMap(), "bench", errors);
+    std::vector<tabletext::Row> rows{stagemap::MapRowCells(*map)};
+    gm->mMapTable.SetRows(rows, [this](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
+      if (stagemap::StageMapAssetPath(map->mName) == path) return stagemap::StageMapAssetRows(*map);
+      return std::nullopt;
+    });
+    stage.mMapName[0] = map->mName;
+    stage.miWayPoint[0] = 1;
+    stage.miMapCount = 1;
+    stage.miIndex = 1;
+  }
+  ~Board() {
+    ui.reset();
+    if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
+    eng::SetLogSink({});
+  }
+
+  // Builds the board afresh and makes the swap.
+  void StartMove() {
+    gm->DeathAllBlockData();
+    gm->ClearBoard();
+    gm->mgamestate = GameState::None;
+    gm->mAccelMatch.clear();
+    engine.RunFrame();
+    eng::Random::SeedAll(seed);
+    gm->mCurStageData = &stage;
+    gm->mCurMapData = gm->mMapTable.Get(map->mName);
+    gm->miCurFieldMapsIndex = 0;
+    field->CreateCellBlockData();
+    gm->mgamestate = GameState::InputWait;
+    gm->StartSwapTurn(gm->GetBlockData(GameManager::GetIdx(3, 7)), Direction::Down);
+    moveFrames = 0;
+  }
+  bool Resting() const { return gm->mgamestate == GameState::InputWait || moveFrames >= 5000; }
+};
+
+// Logic only: one engine frame of the board in the middle of its move.
+void BM_BoardFrameLogic(benchmark::State& state) {
+  Board b(false);
+  b.StartMove();
+  int64_t frames = 0, moves = 0;
+  for (auto _ : state) {
+    if (b.Resting()) {
+      state.PauseTiming();
+      b.StartMove();
+      ++moves;
+      state.ResumeTiming();
+    }
+    b.engine.RunFrame();
+    ++b.moveFrames;
+    ++frames;
+  }
+  state.counters["blocks_listed"] = static_cast<double>(b.gm->mBlockDataList.size());
+  state.counters["moves"] = static_cast<double>(moves);
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_BoardFrameLogic)->Unit(benchmark::kMicrosecond);
+
+// Drawing only: the board of each frame of the move drawn off screen (software renderer,
+// 720 x 1280).
+void BM_BoardFrameDraw(benchmark::State& state) {
+  Board b(true);
+  b.StartMove();
+  b.ui->DrawNow();  // atlas packing and texture uploads happen once
+  int widgets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (b.Resting()) b.StartMove();
+    b.engine.RunFrame();
+    ++b.moveFrames;
+    state.ResumeTiming();
+    b.ui->DrawNow();
+    widgets = b.ui->LastWidgetCount();
+  }
+  state.counters["widgets"] = widgets;
+  state.counters["draw_calls"] = b.ui->GetRenderer().DrawCalls();
+}
+BENCHMARK(BM_BoardFrameDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
