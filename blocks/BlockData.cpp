@@ -160,6 +160,25 @@ void BlockData::DepthControll() {
 
 // --- Presentation ---------------------------------------------------------------------------
 
+void BlockData::StartShakeBlockObj() {
+  if (!GetObject()) return;
+  if (!mbShake) mOriginalPos = GetObject()->localPosition;
+  mbShake = true;
+}
+
+void BlockData::StopShakeBlock() {
+  if (!mbShake) return;
+  mbShake = false;
+  if (GetObject()) GetObject()->localPosition = mOriginalPos;
+}
+
+void BlockData::SetBlockColor(eng::Color color) {
+  eng::Object* o = GetObject();
+  for (const char* path : {"BaseImg", "SpriteImg"})
+    if (eng::Object* c = o ? o->Find(path) : nullptr)
+      if (auto* sp = c->GetComponent<eng::Sprite>()) sp->color = color;
+}
+
 void BlockData::StopBombTween() {
   if (!isTweenOn && !mScaleTween) return;
   mScaleTween.Cancel();
@@ -315,8 +334,13 @@ void BlockData::Update() {
     ChangeOneBlockChange = true;
   }
   if (mbShake) {
+    // Two units times a random point inside the unit sphere.
     auto& r = eng::Random::Presentation();
-    GetObject()->localPosition = mOriginalPos + eng::Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), 0) * 2.f;
+    eng::Vec3 p;
+    do {
+      p = eng::Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), r.Range(-1.f, 1.f));
+    } while (p.x * p.x + p.y * p.y + p.z * p.z > 1.f);
+    GetObject()->localPosition = mOriginalPos + p * 2.f;
   }
   switch (mState) {
     case BlockState::Wait: {
@@ -396,7 +420,7 @@ void BlockData::Delete(bool bRemove) {
   if (GetObject()) eng::Tweens::Cancel(GetObject());
   mScaleTween = {};
   mHintTween = {};
-  isTweenOn = isHintMove = isHintTweening = false;
+  isTweenOn = isHintMove = isHintTweening = mbShake = false;
   mShineCheckId = 0;
   mShineFrame = -1;
   bColorBombTarget = isMachingtrue = isTombBlock = NomalPang = false;

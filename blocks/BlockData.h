@@ -91,6 +91,11 @@ class BlockData : public eng::Component {
   void ShowShine();
   void StopShine();
   void ShineStep();
+  // Shuffle shake: the block trembles around its place until stopped, then returns to it.
+  void StartShakeBlockObj();
+  void StopShakeBlock();
+  // Tints the block's pictures.
+  void SetBlockColor(eng::Color color);
   // Draw order: the block's sprites just under its cell's front sprite.
   void DepthControll();
   // Copies the picture onto the block object's "BaseImg" sprite (when it has one).

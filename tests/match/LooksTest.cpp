@@ -148,3 +148,34 @@ TEST_F(LooksTest, ChainsBagsAndGoalExitsShowTheirPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hint wobble: 5 units toward the swap and back every 1.4 s until cleared; a bomb under the
+// hint stops pulsing.
+TEST_F(LooksTest, HintWobbleGoesOutAndBackUntilCleared) {
+  Build(Map(Blocks({_, _, ". . RedBlock_B"}) + Grid("back", kCells)));
+  BlockData* b = At(2, 2);
+  Frames(5);
+  ASSERT_TRUE(b->isTweenOn);
+  const eng::Vec3 origin = b->GetObject()->localPosition;
+  b->EnableHint(Direction::Up);
+  Frames(42);  // 0.7 s: out
+  EXPECT_NEAR(b->GetObject()->localPosition.y, origin.y + 5.f, 0.01f);
+  EXPECT_NEAR(b->GetObject()->localPosition.x, origin.x, 0.01f);
+  EXPECT_FALSE(b->isTweenOn);
+  EXPECT_EQ(b->GetObject()->localScale.x, 1.f);
+  Frames(42);  // 1.4 s: back
+  EXPECT_NEAR(b->GetObject()->localPosition.y, origin.y, 0.01f);
+  Frames(42);  // and out again
+  EXPECT_NEAR(b->GetObject()->localPosition.y, origin.y + 5.f, 0.01f);
+  Frames(10);
+  b->DisableHint();
+  EXPECT_FALSE(b->isHintTweening);
+  EXPECT_EQ(b->GetObject()->localPosition.y, origin.y);
+  Frames(5);
+  EXPECT_EQ(b->GetObject()->localPosition.y, origin.y);
+  EXPECT_TRUE(b->isTweenOn);  // the pulse comes back with the hint gone
+}
+
+}  // namespace
