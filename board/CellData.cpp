@@ -324,6 +324,9 @@ void CellData::DepthController(int /*_Depth*/) {
     for (const char* path :
          {"TanTacleBroken/TantacleBody", "TanTaclePush/TantacleBody", "TanTacleThrowShell/TantacleBody"})
       SetDepth(path, F);
+  // Goal-exit arrows mark the edge an artifact leaves by, over the block that stands there.
+  for (const char* path : {"GoalTile/GoalTile_U", "GoalTile/GoalTile_D", "GoalTile/GoalTile_L", "GoalTile/GoalTile_R"})
+    SetDepth(path, F);
   SetDepth("CellTestObj/ChainTile/ChainCenter/LockCountLabel", F + 1);
   SetDepth("MissionObj/Cave", F - 1);
   SetDepth("MissionObj/Cave/Airplane", F - 1);
