@@ -65,9 +65,101 @@ CellData* BoardRegistriesPart::GetCellData(int iNo, int iIndex) const {
 
 // --- Blocks ---------------------------------------------------------------------------------
 
+void BlockList::push_back(BlockData* b) {
+  items_.emplace_back(b);
+  ++version_;
+}
+
 BlockData* BoardRegistriesPart::GetBlockData(int idx) const { return GetBlockData(miCurFieldMapsIndex, idx); }
 
+const std::vector<BoardRegistriesPart::BlockRef>& BoardRegistriesPart::BlockRefs() const {
+  if (mBlockRefsVersion != mBlockDataList.Version()) {
+    mBlockRefs.clear();
+    mBlockRefs.reserve(mBlockDataList.size());
+    for (const auto& w : mBlockDataList)
+      if (BlockData* b = w.get()) mBlockRefs.push_back({b, b->LifeHandle()});
+    mBlockRefsVersion = mBlockDataList.Version();
+  }
+  return mBlockRefs;
+}
+
+template <class T>
+T BoardRegistriesPart::Checked(T fast, T slow, const char* what, int a, int b) const {
+  ++sBlockLookupChecks;
+  if (fast != slow) {
+    ++sBlockLookupMismatches;
+    eng::LogError("Block lookup ", what, "(", a, ", ", b, ") differs from the list walk");
+  }
+  return fast;  // the game goes on with the answer under check
+}
+
 BlockData* BoardRegistriesPart::GetBlockData(int iNo, int idx) const {
+  BlockData* found = nullptr;
+  for (const BlockRef& r : BlockRefs()) {
+    const BlockData* b = r.block;
+    if (r.life->alive && b->miCellIdx == idx && b->miNo == iNo && b->mState != BlockState::None) {
+      found = r.block;
+      break;
+    }
+  }
+  if (sCheckBlockLookups) return Checked(found, ScanBlockData(iNo, idx), "GetBlockData", iNo, idx);
+  return found;
+}
+
+BlockData* BoardRegistriesPart::GetBlockData2(int idx, int startIdx) const {
+  BlockData* found = nullptr;
+  for (const BlockRef& r : BlockRefs()) {
+    const BlockData* b = r.block;
+    if (r.life->alive && b->miCellIdx == idx && b->miNextIdxInNew == startIdx && b->miNo == miCurFieldMapsIndex &&
+        b->mState != BlockState::None) {
+      found = r.block;
+      break;
+    }
+  }
+  if (sCheckBlockLookups) return Checked(found, ScanBlockData2(idx, startIdx), "GetBlockData2", idx, startIdx);
+  return found;
+}
+
+BlockType BoardRegistriesPart::GetBlockType(int idx) const { return GetBlockType(miCurFieldMapsIndex, idx); }
+
+BlockType BoardRegistriesPart::GetBlockType(int iNo, int idx) const {
+  BlockType found = BlockType::Random;
+  for (const BlockRef& r : BlockRefs()) {
+    const BlockData* b = r.block;
+    if (r.life->alive && b->miCellIdx == idx && b->miNo == iNo) {
+      found = b->mType;
+      break;
+    }
+  }
+  if (sCheckBlockLookups) return Checked(found, ScanBlockType(iNo, idx), "GetBlockType", iNo, idx);
+  return found;
+}
+
+int BoardRegistriesPart::GetNewBlockIdx(int idx) const {
+  int smallest = 0;
+  for (const BlockRef& r : BlockRefs()) {
+    const BlockData* b = r.block;
+    if (r.life->alive && b->miNextIdxInNew == idx && b->miNo == miCurFieldMapsIndex && b->miCellIdx < smallest)
+      smallest = b->miCellIdx;
+  }
+  if (sCheckBlockLookups) return Checked(smallest - 1, ScanNewBlockIdx(idx), "GetNewBlockIdx", idx, 0);
+  return smallest - 1;
+}
+
+bool BoardRegistriesPart::isTombBlockCheack() const {
+  bool found = false;
+  for (const BlockRef& r : BlockRefs())
+    if (r.life->alive && r.block->isTombBlock) {
+      found = true;
+      break;
+    }
+  if (sCheckBlockLookups) return Checked(found, ScanTomb(), "isTombBlockCheack", 0, 0);
+  return found;
+}
+
+// --- The same lookups through the list's handles --------------------------------------------
+
+BlockData* BoardRegistriesPart::ScanBlockData(int iNo, int idx) const {
   for (const auto& w : mBlockDataList) {
     BlockData* b = w.get();
     if (b && b->miNo == iNo && b->miCellIdx == idx && b->mState != BlockState::None) return b;
@@ -75,7 +167,7 @@ BlockData* BoardRegistriesPart::GetBlockData(int iNo, int idx) const {
   return nullptr;
 }
 
-BlockData* BoardRegistriesPart::GetBlockData2(int idx, int startIdx) const {
+BlockData* BoardRegistriesPart::ScanBlockData2(int idx, int startIdx) const {
   for (const auto& w : mBlockDataList) {
     BlockData* b = w.get();
     if (b && b->miNo == miCurFieldMapsIndex && b->miCellIdx == idx && b->miNextIdxInNew == startIdx &&
@@ -85,9 +177,7 @@ BlockData* BoardRegistriesPart::GetBlockData2(int idx, int startIdx) const {
   return nullptr;
 }
 
-BlockType BoardRegistriesPart::GetBlockType(int idx) const { return GetBlockType(miCurFieldMapsIndex, idx); }
-
-BlockType BoardRegistriesPart::GetBlockType(int iNo, int idx) const {
+BlockType BoardRegistriesPart::ScanBlockType(int iNo, int idx) const {
   for (const auto& w : mBlockDataList) {
     BlockData* b = w.get();
     if (b && b->miNo == iNo && b->miCellIdx == idx) return b->mType;
@@ -95,7 +185,7 @@ BlockType BoardRegistriesPart::GetBlockType(int iNo, int idx) const {
   return BlockType::Random;
 }
 
-int BoardRegistriesPart::GetNewBlockIdx(int idx) const {
+int BoardRegistriesPart::ScanNewBlockIdx(int idx) const {
   int smallest = 0;
   for (const auto& w : mBlockDataList) {
     BlockData* b = w.get();
@@ -103,6 +193,12 @@ int BoardRegistriesPart::GetNewBlockIdx(int idx) const {
       smallest = b->miCellIdx;
   }
   return smallest - 1;
+}
+
+bool BoardRegistriesPart::ScanTomb() const {
+  for (const auto& w : mBlockDataList)
+    if (BlockData* b = w.get(); b && b->isTombBlock) return true;
+  return false;
 }
 
 void BoardRegistriesPart::AddBlockData(int iNo, int idx, BlockData* block, BlockType type, int iTimeBomb) {
@@ -133,15 +229,9 @@ void BoardRegistriesPart::DeathAllBlockData() {
 }
 
 void BoardRegistriesPart::SetAllBlockState(BlockState state, float) {
-  for (const auto& w : mBlockDataList)
-    if (BlockData* b = w.get(); b && (b->mState == BlockState::Wait || b->mState == BlockState::CheckMove))
+  for (const BlockRef& r : BlockRefs())
+    if (BlockData* b = r.block; r.life->alive && (b->mState == BlockState::Wait || b->mState == BlockState::CheckMove))
       b->mState = state;
-}
-
-bool BoardRegistriesPart::isTombBlockCheack() const {
-  for (const auto& w : mBlockDataList)
-    if (BlockData* b = w.get(); b && b->isTombBlock) return true;
-  return false;
 }
 
 std::vector<BlockData*> BoardRegistriesPart::LiveBlocks() const {

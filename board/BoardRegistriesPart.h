@@ -3,6 +3,8 @@
 // list of blocks handed out for the stage, the block pool, the stage and map tables, and the
 // lookups and predicates that every board and block rule shares.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,46 @@ enum class EffectType;
 
 // Board index meaning "no cell".
 inline constexpr int kNoCell = 9999;
+
+// The list of blocks handed out for the stage: handles in the order the blocks were added. It
+// counts its changes, so the board can keep a plain copy of it for its lookups (see
+// BoardRegistriesPart::BlockRefs); the handles themselves can only be read.
+class BlockList {
+ public:
+  using value_type = eng::Weak<BlockData>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  BlockList() = default;
+  BlockList(const BlockList& o) : items_(o.items_) {}
+  BlockList& operator=(const BlockList& o) {
+    items_ = o.items_;
+    ++version_;
+    return *this;
+  }
+
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const value_type& operator[](size_t i) const { return items_[i]; }
+
+  void emplace_back(BlockData* b) { push_back(b); }
+  void push_back(BlockData* b);
+  void erase(const_iterator it) {
+    items_.erase(it);
+    ++version_;
+  }
+  void clear() {
+    items_.clear();
+    ++version_;
+  }
+  // Raised by every change of the list (never 0).
+  uint64_t Version() const { return version_; }
+
+ private:
+  std::vector<value_type> items_;
+  uint64_t version_ = 1;
+};
 
 class BoardRegistriesPart {
  public:
@@ -51,7 +93,7 @@ class BoardRegistriesPart {
   CellData* GetCellData(int iNo, int iIndex) const;   // map iNo
 
   // --- Blocks (looked up by map and board index) ---
-  std::vector<eng::Weak<BlockData>> mBlockDataList;
+  BlockList mBlockDataList;
   RingBuffer<eng::Weak<BlockData>> mBlockDataRingBuffer;
   eng::Weak<eng::Object> mPoolBlockList;  // parent of pooled block objects
 
@@ -73,6 +115,13 @@ class BoardRegistriesPart {
   // Every block in Wait or CheckMove goes to `state`.
   void SetAllBlockState(BlockState state, float interval = 0.f);
   bool isTombBlockCheack() const;
+
+  // Check switch for tests: while set, every block lookup above is also answered by walking the
+  // block list through its handles, and a differing answer is logged and counted (play goes on
+  // with the lookup's own answer).
+  static inline bool sCheckBlockLookups = false;
+  static inline long sBlockLookupChecks = 0;
+  static inline long sBlockLookupMismatches = 0;
 
   // --- Pool ---
   // Takes pool items in turn until a free one is found (at most one round); resets and returns
@@ -150,4 +199,25 @@ class BoardRegistriesPart {
 
  private:
   std::vector<BlockData*> LiveBlocks() const;
+
+  // The block lookups walk a plain copy of the block list: the block and its life token, read
+  // without locking a handle for every entry. The copy is made again whenever the list has
+  // changed; blocks whose objects were destroyed by then are left out, and those destroyed
+  // later are passed over by their token.
+  struct BlockRef {
+    BlockData* block;
+    std::shared_ptr<eng::LifeToken> life;
+  };
+  const std::vector<BlockRef>& BlockRefs() const;
+  mutable std::vector<BlockRef> mBlockRefs;
+  mutable uint64_t mBlockRefsVersion = 0;
+
+  // The same lookups through the handles of the list (the check of sCheckBlockLookups).
+  BlockData* ScanBlockData(int iNo, int idx) const;
+  BlockData* ScanBlockData2(int idx, int startIdx) const;
+  BlockType ScanBlockType(int iNo, int idx) const;
+  int ScanNewBlockIdx(int idx) const;
+  bool ScanTomb() const;
+  template <class T>
+  T Checked(T fast, T slow, const char* what, int a, int b) const;
 };

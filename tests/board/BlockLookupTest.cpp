@@ -1,7 +1,8 @@
 // Block lookups under play: shipped stages played move by move with fixed seeds. Every answer of
-// the board's block lookups must be what a plain walk over the block list, in list order, gives;
-// and the boards reached after the moves must be the ones the game has always reached with these
-// seeds (a digest of every cell's tiles and block).
+// the board's block lookups must be what a plain walk over the block list, in list order, gives:
+// every lookup the game makes during play (the board's own check switch), and every lookup of
+// every place after each frame (here); and the boards reached after the moves must be the ones
+// the game has always reached with these seeds (a digest of every cell's tiles and block).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,6 +73,7 @@ class BlockLookupTest : public ::testing::Test {
     gm->mFieldUI = field;
   }
   void TearDown() override {
+    GameManager::sCheckBlockLookups = false;
     eng::SetLogSink({});
     if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
   }
@@ -163,6 +165,8 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
   }));
   gm->PreloadBlockPool(81 * 5);
   eng::Random::SeedAll(19);
+  GameManager::sBlockLookupChecks = GameManager::sBlockLookupMismatches = 0;
+  GameManager::sCheckBlockLookups = true;
   uint64_t digest = 1469598103934665603ull;
   int boards = 0;
   for (size_t si = 0; si < content.stages.size() && si < 8; ++si) {
@@ -195,8 +199,11 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
       ++boards;
     }
   }
+  GameManager::sCheckBlockLookups = false;
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(checks, 100000);
+  EXPECT_EQ(GameManager::sBlockLookupMismatches, 0);
+  EXPECT_GT(GameManager::sBlockLookupChecks, 100000);
   EXPECT_GE(boards, 8);
   // Captured from the game before the block lookups were indexed.
   EXPECT_EQ(digest, 1116473610741155502ull) << boards << " boards";
