@@ -200,6 +200,7 @@ void BlockData::SetBombTween() {
   } else if (!isTweenOn || !mScaleTween) {
     eng::Object* o = GetObject();
     if (!o) return;
+    mScaleTween.Cancel();
     o->localScale = mBlockTween.bombBaseFrom;
     mScaleTween = eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
                       .SetLoops(-1, eng::LoopType::PingPong)
@@ -290,9 +291,9 @@ void BlockData::WaitChangeBlockSType() {
     UpdateData();
     // The new special swells once, then redraws at its own scale.
     if (eng::Object* o = GetObject()) {
+      // The block's one scale tween: a bomb's pulse takes it over once the block rests.
       StopBombTween();
-      eng::Tweens::Cancel(o);
-      eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
+      mScaleTween = eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
           .From(mBlockTween.bombBaseFrom)
           .SetOwner(this)
           .OnComplete([w = eng::Weak<BlockData>(this)] {
