@@ -124,6 +124,7 @@ void BlockData::UpdateData() {
       if (GetObject()) GetObject()->localScale = {1, 1, 1};
       break;
     default:
+      if (mType != BlockType::ColorLessBlock) StopBombTween();
       if (GetObject()) GetObject()->localScale = {1, 1, 1};
       mbBaseShown = true;
       break;
