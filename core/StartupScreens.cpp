@@ -6,6 +6,13 @@
 #include "engine/Layouts.h"
 #include "engine/Widgets.h"
 
+void FakeTitleUI::Awake() {
+  // The first screen: the logo rising out of the night sea while the game gets going.
+  if (!GetObject()->GetComponent<eng::Panel>()) GetObject()->AddComponent<eng::Panel>();
+  EnsurePopupLayoutTypes();
+  if (GetObject()->ChildCount() == 0) eng::Layouts::Instantiate("Prefabs/UI/FakeTitleScreen", GetObject());
+}
+
 void FakeTitleUI::Start() {
   GameManager::Instance()->mbApplicationStart = true;
   StartRoutine(Co_GoTitle(), "Co_GoTitle");

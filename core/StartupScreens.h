@@ -6,6 +6,7 @@
 // "FakeTitle": makes the game manager, waits 5 s of real time and goes to the title.
 class FakeTitleUI : public eng::Component {
  public:
+  void Awake() override;
   void Start() override;
 
  private:
