@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CascadeBoard.h"
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "board/StageMap.h"
@@ -24,24 +25,6 @@
 #include "stage/FieldUI.h"
 
 namespace {
-
-// The board of match_resolve: no ready run; the swap of (3,7) down gives three reds on row 8 and
-// the falls after it cascade.
-std::string CascadeMap() {
-  static const char filler[] = {'O', 'Y', 'G', 'B', 'P'};
-  const char* overlay[9] = {"", "", "", "", "", "", "", "BYYR", "YRRO"};
-  std::string s = "map Bench\nmoves 20\nscore 100\ncolours Red Orange Yellow Green Blue\nblocks\n";
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 9; ++x) {
-      char c = filler[(x + 2 * y) % 5];
-      if (x < static_cast<int>(std::string(overlay[y]).size())) c = overlay[y][x];
-      s += c;
-      s += x < 8 ? ' ' : '\n';
-    }
-  s += "back\n";
-  for (int y = 0; y < 9; ++y) s += "# # # # # # # # #\n";
-  return s;
-}
 
 struct Board {
   eng::Engine engine{eng::EngineConfig{true, true}};

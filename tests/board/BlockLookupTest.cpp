@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "tests/board/ShippedStages.h"
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "core/GameManager.h"
@@ -117,52 +118,12 @@ class BlockLookupTest : public ::testing::Test {
     return s.str();
   }
 
-  BlockType TypeAt(int x, int y, int sx, int sy, int tx, int ty) const {
-    if (x == sx && y == sy) { x = tx; y = ty; }
-    else if (x == tx && y == ty) { x = sx; y = sy; }
-    if (!GameManager::IsValidCellIndex(x, y)) return BlockType::None;
-    BlockData* b = ScanBlockData(*gm, gm->miCurFieldMapsIndex, GameManager::GetIdx(x, y));
-    return b && IsPlainColour(b->mType) ? b->mType : BlockType::None;
-  }
-  bool MakesRun(int sx, int sy, int tx, int ty) const {
-    for (auto [cx, cy] : {std::pair{sx, sy}, std::pair{tx, ty}}) {
-      const BlockType t = TypeAt(cx, cy, sx, sy, tx, ty);
-      if (t == BlockType::None) continue;
-      for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-        int n = 1;
-        for (int k = 1; TypeAt(cx + dx * k, cy + dy * k, sx, sy, tx, ty) == t; ++k) ++n;
-        for (int k = 1; TypeAt(cx - dx * k, cy - dy * k, sx, sy, tx, ty) == t; ++k) ++n;
-        if (n >= 3) return true;
-      }
-    }
-    return false;
-  }
-  bool FindSwap(int& i, Direction& dir) {
-    std::vector<std::pair<int, Direction>> found;
-    for (int c = 0; c < 81; ++c)
-      for (Direction d : {Direction::Right, Direction::Down}) {
-        int next = 0;
-        if (!ScanBlockData(*gm, gm->miCurFieldMapsIndex, c) || !gm->IsPossibleSwap(c, d, next) ||
-            !ScanBlockData(*gm, gm->miCurFieldMapsIndex, next))
-          continue;
-        if (MakesRun(c % 9, c / 9, next % 9, next / 9)) found.emplace_back(c, d);
-      }
-    if (found.empty()) return false;
-    std::tie(i, dir) = found[static_cast<size_t>(picker.Range(0, static_cast<int>(found.size())))];
-    return true;
-  }
 };
 
 TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) {
   const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
   ASSERT_TRUE(content.errors.empty());
-  std::vector<tabletext::Row> rows;
-  for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
-  ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
-    for (const auto& [name, m] : content.maps)
-      if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
-    return std::nullopt;
-  }));
+  ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
   gm->PreloadBlockPool(81 * 5);
   eng::Random::SeedAll(19);
   GameManager::sBlockLookupChecks = GameManager::sBlockLookupMismatches = 0;
@@ -187,7 +148,8 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
       for (int turn = 0; turn < 6; ++turn) {
         int i = 0;
         Direction dir = Direction::None;
-        if (!FindSwap(i, dir)) break;
+        const RunFinder finder(*gm, [&](int idx) { return ScanBlockData(*gm, gm->miCurFieldMapsIndex, idx); });
+        if (!finder.FindSwap(picker, i, dir)) break;
         ASSERT_TRUE(gm->StartSwapTurn(ScanBlockData(*gm, gm->miCurFieldMapsIndex, i), dir)) << where;
         for (int f = 0; f < 6000 && gm->mgamestate != GameState::InputWait; ++f) {
           engine.RunFrame();

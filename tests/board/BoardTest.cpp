@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/board/ShippedStages.h"
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "core/EffectManager.h"
@@ -57,24 +58,18 @@ class BoardTest : public ::testing::Test {
   // Builds a stage of the given map sources (maps placed at points 1, 4, 7).
   void Build(const std::vector<std::string>& sources, int pool = 300) {
     gm->PreloadBlockPool(pool);
-    std::vector<tabletext::Row> rows;
     std::map<std::string, MapData> compiled;
     for (const auto& src : sources) {
       std::vector<stagemap::SourceError> errors;
       auto m = stagemap::CompileMapSource(src, "fixture", errors);
       for (const auto& e : errors) ADD_FAILURE() << e.ToString();
       ASSERT_TRUE(m);
-      rows.push_back(stagemap::MapRowCells(*m));
       stage.mMapName[static_cast<size_t>(stage.miMapCount)] = m->mName;
       stage.miWayPoint[static_cast<size_t>(stage.miMapCount)] = 1 + 3 * stage.miMapCount;
       ++stage.miMapCount;
       compiled.emplace(m->mName, *m);
     }
-    ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
-      for (const auto& [name, m] : compiled)
-        if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
-      return std::nullopt;
-    }));
+    ASSERT_TRUE(LoadMapsIntoTable(*gm, compiled));
     stage.miIndex = 1;
     gm->mCurStageData = &stage;
     gm->mCurMapData = gm->mMapTable.Get(stage.mMapName[0]);
@@ -340,13 +335,7 @@ TEST_F(BoardTest, BlockSetUpTurnsVariantsIntoSpecialKinds) {
 TEST_F(BoardTest, EveryShippedStageBuildsItsMaps) {
   const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
   ASSERT_TRUE(content.errors.empty());
-  std::vector<tabletext::Row> rows;
-  for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
-  ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
-    for (const auto& [name, m] : content.maps)
-      if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
-    return std::nullopt;
-  }));
+  ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
   gm->PreloadBlockPool(81 * 3);
   for (const StageData& s : content.stages) {
     gm->DeathAllBlockData();
@@ -374,14 +363,9 @@ TEST_F(BoardTest, ViewerPlaysTheDraggedSwapAsAMove) {
   eng::UISystem ui(engine);
   const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
   ASSERT_TRUE(content.errors.empty());
-  std::vector<tabletext::Row> rows, stageRows;
-  for (const auto& [name, m] : content.maps) rows.push_back(stagemap::MapRowCells(m));
+  std::vector<tabletext::Row> stageRows;
   for (const auto& s : content.stages) stageRows.push_back(stagemap::StageRowCells(s));
-  ASSERT_TRUE(gm->mMapTable.SetRows(rows, [&](const std::string& path) -> std::optional<std::vector<tabletext::Row>> {
-    for (const auto& [name, m] : content.maps)
-      if (stagemap::StageMapAssetPath(name) == path) return stagemap::StageMapAssetRows(m);
-    return std::nullopt;
-  }));
+  ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
   ASSERT_TRUE(gm->mStageTable.SetRows(stageRows));
   // Drags bubble up from the board to the viewer on the root above it.
   auto* viewer = field->GetObject()->Parent()->AddComponent<StageViewer>();
