@@ -173,21 +173,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     LogOnce(LogLevel::Warning, "Missing sound clip: " + std::string(path));
     return nullptr;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
     LogOnce(LogLevel::Warning, "Unreadable sound clip: " + std::string(path) + " (" + SDL_GetError() + ")");
     return nullptr;
   }
   std::vector<int16_t> samples;
-  if (spec.format == AUDIO_S16SYS) {
+  if (wav.format == AUDIO_S16SYS) {
     samples.resize(len / sizeof(int16_t));
     std::memcpy(samples.data(), buf, samples.size() * sizeof(int16_t));
   } else {
     std::vector<Uint8> out;
-    if (!Convert(buf, len, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq, out)) {
+    if (!Convert(buf, len, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq, out)) {
       SDL_FreeWAV(buf);
       LogOnce(LogLevel::Warning, "Unreadable sound clip: " + std::string(path) + " (" + SDL_GetError() + ")");
       return nullptr;
@@ -196,7 +196,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     std::memcpy(samples.data(), out.data(), samples.size() * sizeof(int16_t));
   }
   SDL_FreeWAV(buf);
-  return FromSamples(ClipName(path), std::move(samples), spec.channels, spec.freq);
+  return FromSamples(ClipName(path), std::move(samples), wav.channels, wav.freq);
 }
 
 float AudioClip::Length() const { return static_cast<float>(static_cast<double>(SampleFrames()) / rate_); }
