@@ -581,21 +581,23 @@ bool MatchPart::CheckPossibleBreeding(const CellData* c) {
          !(c->mFType >= TileType::MapExtend_Up && c->mFType <= TileType::MapExtend_Right);
 }
 
+// A live block on a jewel tile: of `block`'s colour, or of any colour.
+bool MatchPart::BlockOnJewel(const BlockData* block, bool anyColour) const {
+  for (const auto& w : GM(this).mBlockDataList) {
+    const BlockData* b = w.get();
+    if (!b || b->miCellIdx < 0 || b->mState == BlockState::None || b->mState == BlockState::Death) continue;
+    if (!anyColour && b->mType != block->mType) continue;
+    if (IsJewelTile(b->miCellIdx % 9, b->miCellIdx / 9)) return true;
+  }
+  return false;
+}
+
 bool MatchPart::IsExistJewelTileBlockInSBlockPang(const BlockData* block, SBlockType type) const {
   if (!block || !HasJewelMission() || block->miCellIdx < 0) return false;
   const int x = block->miCellIdx % 9, y = block->miCellIdx / 9;
   auto anyOf = [&](auto pred) {
     for (int i = 0; i < 81; ++i)
       if (pred(i % 9, i / 9) && IsJewelTile(i % 9, i / 9)) return true;
-    return false;
-  };
-  auto colourOnJewel = [&](bool anyColour) {
-    for (const auto& w : GM(this).mBlockDataList) {
-      const BlockData* b = w.get();
-      if (!b || b->miCellIdx < 0 || b->mState == BlockState::None || b->mState == BlockState::Death) continue;
-      if (!anyColour && b->mType != block->mType) continue;
-      if (IsJewelTile(b->miCellIdx % 9, b->miCellIdx / 9)) return true;
-    }
     return false;
   };
   switch (type) {
@@ -608,7 +610,7 @@ bool MatchPart::IsExistJewelTileBlockInSBlockPang(const BlockData* block, SBlock
         if (IsJewelTile(x + a[0], y + a[1])) return true;
       return false;
     }
-    case SBlockType::ColorBomb: return colourOnJewel(false);
+    case SBlockType::ColorBomb: return BlockOnJewel(block, false);
     default: return false;
   }
 }
@@ -619,15 +621,6 @@ bool MatchPart::IsExistbJewelTileBlockInSpecialPang(const BlockData* block, SPan
   auto lineHas = [&](bool column, int at) {
     for (int k = 0; k < 9; ++k)
       if (column ? IsJewelTile(at, k) : IsJewelTile(k, at)) return true;
-    return false;
-  };
-  auto onJewel = [&](bool anyColour) {
-    for (const auto& w : GM(this).mBlockDataList) {
-      const BlockData* b = w.get();
-      if (!b || b->miCellIdx < 0 || b->mState == BlockState::None || b->mState == BlockState::Death) continue;
-      if (!anyColour && b->mType != block->mType) continue;
-      if (IsJewelTile(b->miCellIdx % 9, b->miCellIdx / 9)) return true;
-    }
     return false;
   };
   switch (type) {
@@ -643,8 +636,8 @@ bool MatchPart::IsExistbJewelTileBlockInSpecialPang(const BlockData* block, SPan
       return false;
     case SPangType::LineColorBomb:
     case SPangType::BombColorBomb:
-    case SPangType::ColorBomb: return onJewel(false);
-    case SPangType::ColorBombX2: return onJewel(true);
+    case SPangType::ColorBomb: return BlockOnJewel(block, false);
+    case SPangType::ColorBombX2: return BlockOnJewel(block, true);
     default: return false;
   }
 }

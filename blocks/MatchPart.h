@@ -99,6 +99,7 @@ class MatchPart {
   int chainGimCount = 0;
 
  private:
+  bool BlockOnJewel(const BlockData* block, bool anyColour) const;
   // The blocks of the current map and whether each cell may join a run, read once per pass
   // (nothing moves while the runs are found).
   void TakePassSnapshot();
