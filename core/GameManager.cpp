@@ -46,7 +46,6 @@ void GameManager::Init() {
   StartRoutine(LoadData(), "LoadData");
   ReadStoredProgress();
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
-  initDone_ = true;
 }
 
 void GameManager::Update() {

@@ -107,7 +107,6 @@ class GameManager : public eng::Component,
  private:
   static eng::Weak<GameManager> sInstance;
   static eng::Weak<eng::Object> sCarrierObject;
-  bool initDone_ = false;
 };
 
 // The language the phone (here: the desktop locale) is set to.
