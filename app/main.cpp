@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "stage/StageViewer.h"
+#include "platform/Analytics.h"
 #include "platform/PrefStore.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   platform::PrefStore prefs(s.dataDir / "prefs.json");
   prefs.Load();
   platform::SetPrefs(&prefs);
+  platform::Analytics::SetFolder(s.dataDir);
 
   eng::Resources::SetRoot(s.assetsDir);
   const uint64_t seed =

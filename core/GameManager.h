@@ -19,6 +19,9 @@
 #include "core/StageValues.h"
 #include "data/GameDataPart.h"
 #include "engine/Engine.h"
+#include "stage/FinalePart.h"
+#include "stage/ScorePart.h"
+#include "stage/StagePopupsPart.h"
 
 class LobbyUI;
 class FieldUI;
@@ -32,7 +35,10 @@ class GameManager : public eng::Component,
                     public BlockColoursPart,
                     public TileHitPart,
                     public MatchPart,
-                    public SettlePart {
+                    public SettlePart,
+                    public ScorePart,
+                    public FinalePart,
+                    public StagePopupsPart {
  public:
   using GameState = ::GameState;
 

@@ -1,0 +1,589 @@
+#include "stage/ResultPopupUI.h"
+
+#include <algorithm>
+
+#include "core/EncryptedPlayerPrefs.h"
+#include "core/GameManager.h"
+#include "core/MsgPopupUI.h"
+#include "data/LM.h"
+#include "data/TableReader.h"
+#include "engine/Animation.h"
+#include "engine/Layouts.h"
+#include "engine/Lists.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Tweener.h"
+#include "engine/Widgets.h"
+#include "platform/Analytics.h"
+#include "stage/StageFlowHooks.h"
+
+namespace {
+template <class T>
+T* At(eng::Object* root, const std::string& path) {
+  eng::Object* o = root ? root->Find(path) : nullptr;
+  return o ? o->GetComponent<T>() : nullptr;
+}
+void SetText(const eng::Weak<eng::Label>& l, const std::string& t) {
+  if (eng::Label* label = l.get()) label->SetText(t);
+}
+void SetSprite(const eng::Weak<eng::Sprite>& s, const std::string& name) {
+  if (eng::Sprite* sp = s.get()) sp->SetSpriteName(name);
+}
+void SetActive(const eng::Weak<eng::Object>& o, bool on) {
+  if (eng::Object* obj = o.get()) obj->SetActive(on);
+}
+void SetActiveLabel(const eng::Weak<eng::Label>& l, bool on) {
+  if (eng::Label* label = l.get()) label->GetObject()->SetActive(on);
+}
+void SetChildActive(eng::Object* o, const char* path, bool on) {
+  if (eng::Object* c = o ? o->Find(path) : nullptr) c->SetActive(on);
+}
+void PlayTweeners(eng::Object* o, bool forward = true) {
+  if (!o) return;
+  for (size_t i = 0; i < o->ComponentCount(); ++i)
+    if (auto* t = dynamic_cast<eng::Tweener*>(o->ComponentAt(i))) {
+      t->ResetToBeginning();
+      t->Play(forward);
+    }
+}
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+int GoalStars() { return TableReader::instance ? TableReader::instance->nowGoalStarCount : 0; }
+}  // namespace
+
+void ResultPopupUI::Bind() {
+  eng::Object* r = GetObject();
+  sStage = At<eng::Label>(r, "Popup/Top/Stage");
+  sScore = At<eng::Label>(r, "Popup/Center/YourScoreText");
+  oLab_Score = At<eng::Label>(r, "Popup/Center/YourScoreAmountText");
+  sFailText = At<eng::Label>(r, "Popup/Center/FailText");
+  sBoostLabel = At<eng::Label>(r, "Popup/Center/Boost/Label");
+  sNextStageLabel = At<eng::Label>(r, "Popup/Button/BtnNext/Label");
+  sGotoLobbyLabel = At<eng::Label>(r, "Popup/Button/BtnLobby/Label");
+  sTryAgainLabel = At<eng::Label>(r, "Popup/Button/BtnRetry/Label");
+  Label_RewardGold = At<eng::Label>(r, "Popup/Center/RewardGold");
+  Deco_Win = r->Find("Popup/Top/Deco_Win");
+  Deco_Lose = r->Find("Popup/Top/Deco_Lose");
+  Btn_Next = r->Find("Popup/Button/BtnNext");
+  Btn_Retry = r->Find("Popup/Button/BtnRetry");
+  Btn_Close = r->Find("Popup/Top/BtnClose");
+  Btn_Episode = r->Find("Popup/Button/BtnEpisode");
+  Btn_Lobby = r->Find("Popup/Button/BtnLobby");
+  ADGr = r->Find("Popup/Button/ADGroup");
+  AD_Move_Btn = r->Find("Popup/Center/ADBtn_Move");
+  AD_Look_Mark = r->Find("Popup/Center/ADBtn_Move/Mark");
+  AD_LookComplete_Mark = r->Find("Popup/Center/ADBtn_Move/Complete");
+  AD_Boost1_Btn = r->Find("Popup/Center/ADBtn_Boost1");
+  ADGoldBtn = r->Find("Popup/Center/ADBtn_Gold");
+  BossGaugeTotal = r->Find("Popup/Top/BossGaugeTotal");
+  GaugeFront = At<eng::Sprite>(r, "Popup/Top/BossGaugeTotal/Front");
+  StarBoxCountLabel = At<eng::Label>(r, "Popup/Center/StarBox/Count");
+  Enough_Star_MapImg = r->Find("Popup/Center/StarBox/Enough");
+  Lack_Star_MapImg = r->Find("Popup/Center/StarBox/Lack");
+  GoalGrid = r->Find("Popup/Top/Deco_Win/GoalClear/Grid");
+  BottomObj = r->Find("Bottom");
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string icon = "Popup/Center/Boost/Icon" + n;
+    BoostButton[i] = r->Find(icon);
+    BoostBack[i] = At<eng::Sprite>(r, icon + "/Back");
+    BoostSelect[i] = At<eng::Sprite>(r, icon + "/Badge");
+    BoostCntLabel[i] = At<eng::Label>(r, icon + "/Badge/Count");
+    BoostSelectEffect[i] = r->Find(icon + "/Select");
+    oImg_Star[i] = At<eng::Sprite>(r, "Popup/Top/Deco_Win/Stars/Star" + n);
+    oGObj_Star[i] = r->Find("Popup/Top/Deco_Win/StarsParticles/Particles Star" + n);
+    oGObj_StarWhite[i] = r->Find("Popup/Top/Deco_Win/StarsParticles/Particles Star" + n + " White");
+    GaugeStar[i] = r->Find("Popup/Top/BossGaugeTotal/Star" + n);
+    StarGoTopObj[i] = r->Find("Popup/Center/StarGoTop" + n);
+  }
+  noAdsHideObj.clear();
+  if (eng::Object* o = r->Find("Popup/Button/ADGroup")) noAdsHideObj.emplace_back(o);
+}
+
+void ResultPopupUI::Awake() {
+  Bind();
+  UIContainer::Awake();
+}
+
+void ResultPopupUI::ChangeLanguage() {
+  SetText(sStage, LM::GetMsg("Lobby_Start_Button"));
+  SetText(sScore, LM::GetMsg("Game_Score"));
+  if (GameManager::Exists() && GameManager::Instance()->mgamestate != GameState::ResultClear)
+    SetText(sBoostLabel, LM::GetMsg("Popup_StartPopup_Center"));
+  SetText(sFailText, LM::GetMsg("Popup_Result_StageFail_Label"));
+  SetText(sTryAgainLabel, LM::GetMsg("Popup_Result_TryAgainBtn"));
+  SetText(sNextStageLabel, LM::GetMsg("Popup_Result_NextStageBtn"));
+  SetText(sGotoLobbyLabel, LM::GetMsg("Popup_Result_GotoLobbyBtn"));
+  if (nowStageNo > 0) SetText(sStage, LM::GetMsg("Lobby_Start_Button") + "  " + std::to_string(nowStageNo));
+  UIContainer::ChangeLanguage();
+}
+
+void ResultPopupUI::Start() {
+  for (const char* part : {"Popup/Center", "Popup/Button", "Popup/Top"}) {
+    eng::Object* base = GetObject()->Find(part);
+    if (!base) continue;
+    std::vector<eng::Object*> stack{base};
+    while (!stack.empty()) {
+      eng::Object* o = stack.back();
+      stack.pop_back();
+      if (o->GetComponent<eng::BoxCollider>()) SetBtnObject(o);
+      for (size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(o->Child(i));
+    }
+  }
+  SetBtnObject(ADGoldBtn.get());
+  GameManager::Instance()->mbShowStageClear = false;
+  for (auto& s : StarGoTopObj) SetActive(s, false);
+  UIContainer::Start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void ResultPopupUI::Show(ResultCallback RetryCallback, ResultCallback NextCallback, OptionCallback CloseCallback) {
+  GameManager* gm = GameManager::Instance();
+  ShowInit(150, true);
+  mbLeaving = false;
+  SetActive(BossGaugeTotal, false);
+  stageflow::SetLoadingBusy(true);
+  mRetryCallBack = std::move(RetryCallback);
+  mNextCallBack = std::move(NextCallback);
+  mCloseCallBack = std::move(CloseCallback);
+
+  SetText(oLab_Score, "");
+  SetText(Label_RewardGold, "");
+  SetActive(Deco_Win, false);
+  SetActive(Deco_Lose, false);
+  for (auto* b : {&Btn_Next, &Btn_Retry, &Btn_Close, &Btn_Episode, &Btn_Lobby}) SetActive(*b, false);
+  for (int i = 0; i < 3; ++i) {
+    SetSprite(oImg_Star[i], "Clear_StarGrey");
+    if (eng::Sprite* s = oImg_Star[i].get()) s->SetEnabled(false);
+    SetActive(oGObj_Star[i], false);
+    SetActive(oGObj_StarWhite[i], false);
+  }
+
+  nowStageNo = gm->miStageNo;
+  beforeCnt = EncryptedPlayerPrefs::GetInt("miStarNum_" + std::to_string(nowStageNo), 0);
+  SetText(StarBoxCountLabel, std::to_string(gm->GetStarBoxCount()) + " / " + std::to_string(GoalStars()));
+  IsBoss = false;
+  mbClear = gm->mgamestate == GameState::ResultClear;
+  if (mbClear) ShowClear();
+  else ShowFailure();
+
+  // Common end.
+  LookAd_bool = false;
+  SetActive(AD_Look_Mark, true);
+  SetActive(AD_LookComplete_Mark, false);
+  SetActive(AD_Boost1_Btn, false);
+  gm->showNoMovesCount = 0;
+  stageflow::TalkResetInGame();
+  std::string status = "StageID : " + std::to_string(nowStageNo) + "_Gold : " + std::to_string(gm->GetiCoin()) + "_Item : ";
+  for (int i = 0; i < 4; ++i) status += std::to_string(gm->GetItemNum(i)) + "_";
+  status += "Boost : ";
+  for (int i = 0; i < 3; ++i) status += std::to_string(gm->GetBoostNum(i)) + "_";
+  platform::Analytics::LogEvent("Result_UserStatus", "StageID", status);
+}
+
+void ResultPopupUI::RaiseStreak() {
+  GameManager* gm = GameManager::Instance();
+  const int run = gm->GetContinueStage() + 1;
+  gm->SetContinueStage(run);
+  if (run >= gm->GetMaxContinueStage()) gm->SetMaxContinueStage(run);
+}
+
+void ResultPopupUI::ShowClear() {
+  GameManager* gm = GameManager::Instance();
+  const std::string stage = std::to_string(nowStageNo);
+  const std::string starKey = "miStarNum_" + stage;
+  stageflow::HudMoveIllustAllHide();
+  SetActive(BottomObj, true);
+  SettingSpineCharacter();
+  gm->ToDayMissionPlus(DailyMissionDay::SaturDay);
+
+  // The mission slots looked at: those below the first map's slot count that this map has.
+  const MapData* map = gm->mCurMapData;
+  const int slots = map ? std::min<int>(stageflow::MissionTypeCount(), static_cast<int>(map->m_ListMissionType.size())) : 0;
+  for (int i = 0; i < slots; ++i)
+    if (map->m_ListMissionType[static_cast<size_t>(i)] == MissionType::Boss_Stage) IsBoss = true;
+
+  const size_t starIndex = static_cast<size_t>(std::max(nowStageNo - 1, 0));
+  auto setStarText = [&](const std::string& t) {
+    if (nowStageNo >= 1 && starIndex < gm->StageStarCount.size()) gm->StageStarCount[starIndex] = t;
+  };
+  miStars = 0;
+  if (IsBoss) {
+    // A boss stage keeps no stars; only its first clear counts for the streak.
+    const bool firstClear = !EncryptedPlayerPrefs::HasKey(starKey);
+    EncryptedPlayerPrefs::SetInt(starKey, 0);
+    if (firstClear) RaiseStreak();
+    setStarText("0");
+  } else {
+    miStars = gm->GetStarCount();
+    StageData* row = gm->mStageTable.Get(nowStageNo);
+    const int stored = EncryptedPlayerPrefs::GetInt(starKey, 0);
+    if (row && row->miStarNum < miStars) row->miStarNum = miStars;
+    // Only a result above the stored best is recorded: a replay for fewer stars lowers nothing.
+    if (miStars > stored) {
+      if (miStars == 3) gm->ToDayMissionPlus(DailyMissionDay::ThursDay);
+      EncryptedPlayerPrefs::SetInt(starKey, miStars);
+      if (stored < 1) {
+        gm->SetStarBoxCount(gm->GetStarBoxCount() + miStars);
+        RaiseStreak();
+      } else {
+        gm->SetStarBoxCount(gm->GetStarBoxCount() + miStars - stored);
+      }
+    }
+    const int best = std::max(stored, miStars);
+    if (best > 0 || EncryptedPlayerPrefs::HasKey(starKey)) setStarText(std::to_string(best));
+    for (int i = 0; i < miStars && i < 3; ++i) {
+      SetSprite(oImg_Star[i], "Clear_StarYellow");
+      SetActive(oGObj_Star[i], true);
+      SetActive(oGObj_StarWhite[i], true);
+    }
+  }
+
+  const std::string lang = stageflow::SystemLanguageName();
+  platform::Analytics::LogEvent("StageClear", "StageID", lang + "_" + stage);
+  platform::Analytics::LogEvent("ScoreMoveLog", "Log",
+                                "Stage : " + stage + "_" + "Score : " + std::to_string(gm->miStageScore) + "_" +
+                                    "MyMoveCount : " + std::to_string(gm->logMoveCount));
+
+  stageflow::StopMusic();
+  stageflow::PlayEffect("Effect_StageClearPopup");
+  SetActive(Deco_Win, true);
+  SetText(sStage, LM::GetMsg("Lobby_Start_Button") + "  " + stage);
+  SetActiveLabel(sScore, true);
+  SetActiveLabel(oLab_Score, true);
+  SetActiveLabel(sFailText, false);
+  SetText(sScore, LM::GetMsg("Game_Score"));
+  SetText(sNextStageLabel, LM::GetMsg("Popup_Result_NextStageBtn"));
+  SetText(sGotoLobbyLabel, LM::GetMsg("Popup_Result_GotoLobbyBtn"));
+  SetActive(Btn_Close, true);
+  if (eng::Object* boost = GetObject()->Find("Popup/Center/Boost")) boost->SetActive(false);
+
+  // Chapter end, the last stage, or the next stage.
+  const int c = gm->GetInt_ChapterNumber();
+  bool chapterEnd = false;
+  if (TableReader::instance) {
+    auto it = TableReader::instance->ChapterStructDic.find(c);
+    chapterEnd = it != TableReader::instance->ChapterStructDic.end() && it->second.ch_EndNum == nowStageNo;
+  }
+  const std::string chapterKey = "Chapter_" + std::to_string(c) + "_Reward";
+  if (chapterEnd && EncryptedPlayerPrefs::GetInt(chapterKey, 0) == 0) {
+    SetActive(Btn_Lobby, true);
+    EncryptedPlayerPrefs::SetInt(chapterKey, 1);
+    if (gm->GetInt_CheckChapterClear() == 0) gm->SetInt_CheckChapterClear(1);
+  } else if (nowStageNo >= gm->miMaxStageNo) {
+    SetActive(Btn_Lobby, true);
+  } else {
+    SetActive(Btn_Next, true);
+  }
+
+  StartRoutine(Co_ShowScore_Gold(false), "ShowScore_Gold");
+
+  gm->SetRecentStageNum(nowStageNo >= gm->miMaxStageNo ? nowStageNo : nowStageNo + 1);
+  stageflow::DailyMissionClear();
+
+  if (map && GoalGrid) {
+    for (int i = 0; i < slots; ++i) {
+      const MissionType type = map->m_ListMissionType[static_cast<size_t>(i)];
+      if (type == MissionType::None) continue;
+      if (type == MissionType::Boss_Stage) {
+        FillBossBoxes();
+        continue;
+      }
+      std::string icon = type == MissionType::DisColor
+                             ? GameManager::GetBlockSpriteNameByType(static_cast<BlockType>(map->miM_Value[static_cast<size_t>(i)]), SBlockType::None)
+                             : stageflow::MissionIcon(type);
+      if (eng::Object* o = eng::Layouts::Instantiate("Prefabs/UI/Icon", GoalGrid.get()))
+        if (auto* s = o->GetComponent<eng::Sprite>()) s->SetSpriteName(icon);
+    }
+    if (auto* g = GoalGrid.get()->GetComponent<eng::Grid>()) g->Reposition();
+  }
+
+  gm->gameLobbyBackState = 8;
+  stageflow::LifeCreateOrSpend(true);
+  // No native advert is ever loaded: its click areas stay off and what waits for it is hidden.
+  for (auto& o : noAdsHideObj) SetActive(o, false);
+}
+
+void ResultPopupUI::FillBossBoxes() {
+  GameManager* gm = GameManager::Instance();
+  SetActive(BossGaugeTotal, true);
+  std::array<bool, 3> flags{};  // a copy: the stored record is written below, never shared
+  std::array<int, 3> gold{};
+  stageflow::HudBossClear(flags, gold);
+  float fill = 0.f;
+  if (flags[0]) {
+    auto light = [&](int i) {
+      eng::Object* s = GaugeStar[i].get();
+      if (!s) return;
+      SetChildActive(s, "Light", true);
+      SetChildActive(s, "Off", false);
+      const bool hasGold = gold[i] >= 1;
+      if (auto* box = s->GetComponent<eng::Sprite>()) box->SetSpriteName(hasGold ? "tresurebox_open_gold" : "tresurebox_open");
+      if (hasGold) {
+        SetChildActive(s, "Light/ParticleShow_ScaleDown", true);
+        SetChildActive(s, "Light/Gold", true);
+        SetChildActive(s, "Light/GetLight", true);
+        if (auto* l = At<eng::Label>(s, "Light/Gold/GoldCount")) l->SetText(std::to_string(gold[i]));
+      }
+    };
+    light(0);
+    fill = 0.5f;
+    if (flags[1]) {
+      light(1);
+      fill = 0.75f;
+    }
+    if (flags[2]) {
+      light(2);
+      fill += 0.25f;
+    }
+    gm->SettingBossStageReWordCount_UseStage(nowStageNo, flags);
+    gm->SetiCoin(gm->GetiCoin() + (flags[0] ? gold[0] : 0) + (flags[1] ? gold[1] : 0) + (flags[2] ? gold[2] : 0));
+  }
+  if (eng::Sprite* f = GaugeFront.get()) f->fillAmount = fill;
+}
+
+void ResultPopupUI::ShowStock(int i) {
+  const int stock = GameManager::Instance()->GetBoostNum(i);
+  eng::Label* count = BoostCntLabel[i].get();
+  if (stock < 1) {
+    SetSprite(BoostSelect[i], "boost_none");
+    if (count) count->GetObject()->SetActive(false);
+  } else {
+    SetSprite(BoostSelect[i], "boost_count");
+    if (count) {
+      count->GetObject()->SetActive(true);
+      count->SetText(std::to_string(stock));
+    }
+  }
+}
+
+void ResultPopupUI::ChooseBoost(int i, bool chosen) {
+  Boost[i] = chosen;
+  SetSprite(BoostBack[i], chosen ? "button9" : "button8");
+  SetSprite(BoostSelect[i], chosen ? "boost_select" : "boost_count");
+  if (eng::Label* count = BoostCntLabel[i].get()) count->GetObject()->SetActive(!chosen);
+  SetActive(BoostSelectEffect[i], chosen);
+}
+
+void ResultPopupUI::ShowFailure() {
+  GameManager* gm = GameManager::Instance();
+  SetActive(BottomObj, false);
+  for (auto& o : noAdsHideObj) SetActive(o, false);
+  GetObject()->localPosition = {0, -100, 0};
+  const std::string stage = std::to_string(nowStageNo);
+  platform::Analytics::LogEvent("StageFail", "StageID", stageflow::SystemLanguageName() + "_" + stage);
+  stageflow::DailyMissionFail(false);
+  stageflow::StopMusic();
+  stageflow::PlayEffect("Effect_StageFailPopup");
+  SetActive(Deco_Lose, true);
+  SetActive(ADGr, false);
+  SetActiveLabel(sScore, false);
+  SetActiveLabel(oLab_Score, false);
+  SetActiveLabel(sFailText, true);
+  SetText(sFailText, LM::GetMsg("Popup_Result_StageFail_Label"));
+  SetText(sTryAgainLabel, LM::GetMsg("Popup_Result_TryAgainBtn"));
+  SetText(sBoostLabel, LM::GetMsg("Popup_StartPopup_Center"));
+  SetActive(Btn_Close, true);
+  SetActive(Btn_Retry, true);
+  SetActive(ADGoldBtn, false);
+  SetText(sStage, LM::GetMsg("Lobby_Start_Button") + "  " + stage);
+  SetText(sScore, LM::GetMsg("Game_Score"));
+  gm->SetContinueStage(0);
+  StartRoutine(Co_ShowScore_Gold(true), "ShowScore_Gold");
+  gm->SetRecentStageNum(nowStageNo);
+  gm->gameLobbyBackState = 9;
+  for (int i = 0; i < 3; ++i) {
+    ChooseBoost(i, false);
+    ShowStock(i);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sequence after the opening: stars pop, the star box counts, the score rolls.
+
+eng::Routine ResultPopupUI::Co_ShowScore_Gold(bool noGold) {
+  if (noGold) {
+    co_await Co_UpdateScore();
+    co_return;
+  }
+  if (IsBoss) {
+    co_await Co_UpdateScore();
+    co_return;
+  }
+  co_await Co_PopStar();
+  co_await eng::WaitForSeconds(0.5);
+  co_await Co_UpdateScore();
+}
+
+eng::Routine ResultPopupUI::Co_PopStar() {
+  co_await eng::WaitForSeconds(0.2);
+  static const char* kSounds[3] = {"Effect_StageClearStar1", "Effect_StageClearStar2", "Effect_StageClearStar3"};
+  for (int i = 0; i < 3; ++i) {
+    if (eng::Sprite* s = oImg_Star[i].get()) {
+      s->SetEnabled(true);
+      PlayTweeners(s->GetObject());
+    }
+    if (miStars >= i + 1) stageflow::PlayEffect(kSounds[i]);
+    co_await eng::WaitForSeconds(0.3);
+  }
+  // The stars newly earned fly to the star box, which counts up to its new total.
+  GameManager* gm = GameManager::Instance();
+  const int total = gm->GetStarBoxCount();
+  const int fresh = (beforeCnt <= 2 && miStars >= 1) ? std::max(miStars - beforeCnt, 0) : 0;
+  const bool reached = total >= GoalStars();
+  SetActive(Enough_Star_MapImg, reached);
+  SetActive(Lack_Star_MapImg, !reached);
+  for (int k = 0; k < fresh; ++k) {
+    const int entry = miStars - fresh + k;
+    SetText(StarBoxCountLabel, std::to_string(total - fresh + k) + " / " + std::to_string(GoalStars()));
+    if (entry >= 0 && entry < 3 && StarGoTopObj[entry]) {
+      SetActive(StarGoTopObj[entry], true);
+      PlayTweeners(StarGoTopObj[entry].get());
+    }
+    co_await eng::WaitForSeconds(0.6);
+    if (entry >= 0 && entry < 3) SetActive(StarGoTopObj[entry], false);
+  }
+  SetText(StarBoxCountLabel, std::to_string(total) + " / " + std::to_string(GoalStars()));
+}
+
+eng::Routine ResultPopupUI::Co_UpdateScore() {
+  const int score = GameManager::Instance()->miStageScore;
+  int from = 0;
+  if (score >= 10) {
+    int digits = 0;
+    for (int v = score; v > 0; v /= 10) ++digits;
+    from = 1;
+    for (int i = 0; i < digits - 2; ++i) from *= 10;
+  }
+  for (double t = 0; t <= 2.5; t += 0.05) {
+    SetText(oLab_Score, std::to_string(eng::Random::Presentation().Range(from, score + 1)));
+    co_await eng::WaitForSeconds(0.01);
+  }
+  SetText(oLab_Score, std::to_string(score));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void ResultPopupUI::OnClick(eng::Object* o) {
+  if (mbLeaving) return;
+  GameManager* gm = GameManager::Instance();
+  const std::string& n = o->Name();
+  if (n == "BtnRetry") {
+    stageflow::PlayEffect("Effect_ButtonNormal");
+    if (stageflow::Lives() <= 0) stageflow::OpenOutOfLivesPopup(GetObject());
+    else ClickStartBtn();
+  } else if (n == "BtnNext") {
+    stageflow::PlayEffect("Effect_ButtonNormal");
+    if (nowStageNo < gm->miMaxStageNo) {
+      mbLeaving = true;
+      ResultCallback next = mNextCallBack;
+      eng::Weak<ResultPopupUI> self(this);
+      Close([self] {
+        if (ResultPopupUI* p = self.get()) p->CB_Close();
+      });
+      if (next) next();
+    } else {
+      // After the last story stage "next" goes back to the lobby.
+      ClickCloseButton();
+    }
+  } else if (n == "BtnLobby" || n == "BtnEpisode") {
+    stageflow::PlayEffect("Effect_ButtonNormal");
+    ClickCloseButton();
+  } else if (n == "BtnClose") {
+    stageflow::PlayEffect("Effect_ButtonCancel");
+    ClickCloseButton();
+  } else if (n == "Icon1" || n == "Icon2" || n == "Icon3") {
+    const int i = n.back() - '1';
+    if (Boost[i]) ChooseBoost(i, false);
+    else if (gm->GetBoostNum(i) > 0) ChooseBoost(i, true);
+    else {
+      stageflow::OpenBoostShop(i);
+      OpenBoostShop[i] = true;
+    }
+    stageflow::PlayEffect("Effect_ButtonNormal");
+  } else if (n == "ADBtn") {
+    stageflow::PlayEffect("Effect_ButtonNormal");
+  }
+  UIContainer::OnClick(o);
+}
+
+void ResultPopupUI::OnBackKey() {
+  if (mbLeaving) return;
+  ClickCloseButton();
+}
+
+void ResultPopupUI::UpdateData() {
+  GameManager* gm = GameManager::Instance();
+  for (int i = 0; i < 3; ++i) {
+    if (!OpenBoostShop[i] || Boost[i]) continue;
+    ShowStock(i);
+    if (gm->GetBoostNum(i) > 0) OpenBoostShop[i] = false;
+  }
+  UIContainer::UpdateData();
+}
+
+void ResultPopupUI::ResultSetAfterBuyBoost(int index) {
+  if (index < 0 || index > 2) return;
+  ChooseBoost(index, true);
+  if (eng::Label* l = BoostCntLabel[index].get()) l->SetText(std::to_string(GameManager::Instance()->GetBoostNum(index)));
+}
+
+void ResultPopupUI::SettingSpineCharacter() {
+  if (auto* c = At<eng::SkeletonFigure>(BottomObj.get(), "Corwin")) c->SetAnimation(0, "happy", true);
+  if (auto* s = At<eng::SkeletonFigure>(BottomObj.get(), "Silver")) s->SetAnimation(0, "happy2", true);
+}
+
+void ResultPopupUI::ClickStartBtn() {
+  if (mbLeaving) return;
+  GameManager* gm = GameManager::Instance();
+  if (stageflow::Lives() <= 0) {
+    stageflow::PlayEffect("Effect_ButtonCancel");
+    stageflow::OpenOutOfLivesPopup(GetObject());
+    return;
+  }
+  mbLeaving = true;
+  if (LookAd_Boost1_bool && gm->GetResult_BoostADTime() == 1) gm->SetResult_BoostADTime(0);
+  stageflow::LifeCreateOrSpend(false);
+  gm->BoostOne = Boost[0];
+  gm->BoostTwo = Boost[1];
+  gm->BoostThree = Boost[2];
+  gm->BoostAD = LookAd_bool;
+  for (int i = 0; i < 3; ++i)
+    if (Boost[i] && !(i == 0 && LookAd_Boost1_bool)) gm->UseBoostNum(i);
+  platform::Analytics::LogEvent("StageRetry", "StageID",
+                                "StageID : " + std::to_string(nowStageNo) + "_" + TrueFalse(Boost[0]) + "_" +
+                                    TrueFalse(Boost[1]) + "_" + TrueFalse(Boost[2]));
+  gm->LoadGame();
+  eng::Weak<ResultPopupUI> self(this);
+  Close([self] {
+    if (ResultPopupUI* p = self.get()) p->CB_Close();
+  });
+}
+
+void ResultPopupUI::ClickCloseButton() {
+  if (mbLeaving) return;
+  mbLeaving = true;
+  GameManager* gm = GameManager::Instance();
+  eng::Weak<ResultPopupUI> self(this);
+  Close([self] {
+    if (ResultPopupUI* p = self.get()) p->CB_Close();
+  });
+  if (!mbClear)
+    platform::Analytics::LogEvent("StageNoRetry", "StageID",
+                                  "StageID : " + std::to_string(nowStageNo) + "_Gold : " + std::to_string(gm->GetiCoin()) +
+                                      "_Flower : " + std::to_string(stageflow::Lives()));
+  stageflow::CurtainComing(0, 4);
+  if (!mCloseCallBack) mCloseCallBack = [gm] { gm->CB_ResultUI_GoLobby(); };
+  OptionCallback cb = mCloseCallBack;
+  cb();
+}
+
+void ResultPopupUI::CB_Close() {
+  StopAllRoutines();
+  CancelInvokes();
+  GameManager* gm = GameManager::Instance();
+  gm->HidePopup(GetObject());
+  if (gm->mResultPopupUI.get() == this) gm->mResultPopupUI = nullptr;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The popup that ends a story stage. On a clear it records the result (best stars, star box,
+// first-clear streak, chapter reward, most recent stage, boss rewards and their gold, daily
+// mission), gives back the life the start spent, shows the stars, the goals met or the boss
+// reward boxes, and offers the next stage or the lobby. On a failure it breaks the streak and
+// offers a retry (with start boosts) or the lobby.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "core/UIContainer.h"
+
+namespace eng {
+class Label;
+class Sprite;
+}  // namespace eng
+
+class ResultPopupUI : public UIContainer {
+ public:
+  using ResultCallback = std::function<void()>;
+  using OptionCallback = std::function<void()>;
+
+  ResultCallback mRetryCallBack, mNextCallBack;
+  OptionCallback mCloseCallBack;
+  std::array<bool, 3> Boost{};
+  std::array<bool, 3> OpenBoostShop{};
+  std::array<eng::Weak<eng::Object>, 3> BoostButton;
+  std::array<eng::Weak<eng::Sprite>, 3> BoostBack, BoostSelect;
+  std::array<eng::Weak<eng::Label>, 3> BoostCntLabel;
+  std::array<eng::Weak<eng::Object>, 3> BoostSelectEffect;
+  bool LookAd_bool = false;
+  bool LookAd_Boost1_bool = false;
+  eng::Weak<eng::Object> AD_Move_Btn, AD_Look_Mark, AD_LookComplete_Mark, AD_Boost1_Btn, ADGoldBtn;
+  eng::Weak<eng::Label> Label_RewardGold;
+  int PlusCoin = 10;
+  std::vector<eng::Weak<eng::Object>> noAdsHideObj;
+  eng::Weak<eng::Object> ADGr;
+  eng::Weak<eng::Label> sStage, sScore, sBoostLabel, sFailText, sNextStageLabel, sGotoLobbyLabel, sTryAgainLabel;
+  eng::Weak<eng::Label> oLab_Score;
+  eng::Weak<eng::Object> Deco_Win, Deco_Lose;
+  eng::Weak<eng::Object> Btn_Next, Btn_Retry, Btn_Close, Btn_Episode, Btn_Lobby;
+  std::array<eng::Weak<eng::Sprite>, 3> oImg_Star;
+  std::array<eng::Weak<eng::Object>, 3> oGObj_Star, oGObj_StarWhite;
+  eng::Weak<eng::Object> BossGaugeTotal;
+  eng::Weak<eng::Sprite> GaugeFront;
+  std::array<eng::Weak<eng::Object>, 3> GaugeStar;
+  eng::Weak<eng::Label> StarBoxCountLabel;
+  std::array<eng::Weak<eng::Object>, 3> StarGoTopObj;
+  eng::Weak<eng::Object> Enough_Star_MapImg, Lack_Star_MapImg;
+  eng::Weak<eng::Object> GoalGrid;
+  int beforeCnt = 0;
+  int nowStageNo = 0;
+  int miStars = 0;  // stars of this result
+  bool IsBoss = false;
+  bool mbClear = false;
+  eng::Weak<eng::Object> BottomObj;
+
+  void Awake() override;
+  void Start() override;
+  void OnClick(eng::Object* o) override;
+  void OnBackKey() override;
+  void ChangeLanguage() override;
+  void UpdateData() override;
+
+  void Show(ResultCallback RetryCallback, ResultCallback NextCallback, OptionCallback CloseCallback);
+  void ResultSetAfterBuyBoost(int index);
+  void SettingSpineCharacter();
+  void ClickStartBtn();
+  void ClickCloseButton();
+  void CB_Close();
+
+  bool Leaving() const { return mbLeaving; }
+
+ private:
+  void Bind();
+  void ShowClear();
+  void ShowFailure();
+  void FillBossBoxes();
+  void ChooseBoost(int index, bool chosen);
+  void ShowStock(int index);
+  void RaiseStreak();
+  eng::Routine Co_ShowScore_Gold(bool noGold);
+  eng::Routine Co_PopStar();
+  eng::Routine Co_UpdateScore();
+  bool mbLeaving = false;
+};

@@ -1,0 +1,109 @@
+#include "stage/StageFlowHooks.h"
+
+#include <set>
+
+#include "core/GameManager.h"
+#include "core/PopupServices.h"
+#include "data/SoundManager.h"
+#include "engine/Log.h"
+#include "stage/FieldUI.h"
+
+namespace stageflow {
+namespace {
+// One log line per hook whose part is not in the game yet.
+void NotYet(const char* what) {
+  static std::set<std::string> said;
+  if (said.insert(what).second) eng::LogInfo("Stage flow: ", what, " is not in the game yet; skipped");
+}
+}  // namespace
+
+void HudUpdateText() {}
+void HudSetFinalStart(bool) {}
+void HudShowSkip(bool) {}
+void HudMoveIllustAllHide() {}
+void HudBossClear(std::array<bool, 3>& flags, std::array<int, 3>& gold) {
+  flags = {false, false, false};
+  gold = {0, 0, 0};
+}
+
+void TalkStopAll() {}
+void TalkFiveMove() {}
+void TalkFieldTalk() {}
+void TalkResetInGame() {}
+void TalkChangeSceneStop() {}
+
+int Lives() { return GameManager::Instance()->GetInt_admission(); }
+void LifeCreateOrSpend(bool gain) {
+  GameManager* gm = GameManager::Instance();
+  const int n = gm->GetInt_admission();
+  if (gain) gm->SetInt_admission(std::min(5, n + 1));
+  else if (n > 0) gm->SetInt_admission(n - 1);
+}
+void OpenOutOfLivesPopup(eng::Object*) { NotYet("the out-of-lives popup"); }
+
+void OpenBoostShop(int) { NotYet("the boost shop"); }
+
+void SetLoadingBusy(bool) {}
+void CurtainComing(int, int) {}
+
+std::string MissionIcon(MissionType type) {
+  switch (type) {
+    case MissionType::None: return "";
+    case MissionType::Boss_Stage: return "";
+    case MissionType::Score: return "Goal_Score";
+    default: return "Goal_Block";
+  }
+}
+void CheckMissionCount() {}
+int MissionTypeCount() {
+  const GameManager* gm = GameManager::Instance();
+  const StageData* stage = gm->mCurStageData;
+  if (!stage || stage->miMapCount < 1) return 0;
+  const MapData* m = gm->mMapTable.Get(stage->mMapName[0]);
+  if (!m) return 0;
+  int n = 0;
+  for (MissionType t : m->m_ListMissionType) n += t != MissionType::None;
+  return n;
+}
+
+void DailyMissionClear() {}
+void DailyMissionFail(bool) {}
+
+void PlayEffect(const std::string& key, float pitch) { PopupPlayEffect(key, pitch); }
+void StopMusic() {
+  if (SoundManager::Exists()) SoundManager::Instance()->StopBGM();
+}
+
+std::string SystemLanguageName() {
+  switch (SystemLanguageType()) {
+    case LanguageType::Korean: return "Korean";
+    case LanguageType::Japanese: return "Japanese";
+    case LanguageType::Spanish: return "Spanish";
+    case LanguageType::French: return "French";
+    default: return "English";
+  }
+}
+
+}  // namespace stageflow
+
+#include "blocks/BlockData.h"
+
+namespace stageflow {
+namespace {
+template <class Pred>
+void DeathWhere(Pred pred) {
+  std::vector<BlockData*> hit;
+  for (const auto& w : GameManager::Instance()->mBlockDataList)
+    if (BlockData* b = w.get(); b && b->mState != BlockState::None && b->mState != BlockState::Death &&
+                                b->miCellIdx >= 0 && pred(*b))
+      hit.push_back(b);
+  for (BlockData* b : hit) b->Death(true, true, false, false);
+}
+}  // namespace
+void ColorBombDeath() {
+  DeathWhere([](const BlockData& b) { return b.mSType == SBlockType::ColorBomb; });
+}
+void SBlockDeath() {
+  DeathWhere([](const BlockData& b) { return b.mSType != SBlockType::None && b.mSType != SBlockType::Count; });
+}
+}  // namespace stageflow

@@ -1,0 +1,74 @@
+#pragma once
+// The places where the score, finale, stage end and stage popups reach parts of the game that
+// live elsewhere (the HUD, the partner talk, lives, the loading curtain, the mission test, the
+// boost shop, the out-of-lives popup). Each is one small call; where the part it reaches is not
+// in the game yet, the call does the least that keeps the stage flow whole and says so in the
+// log once.
+#include <array>
+#include <string>
+
+#include "board/TileType.h"
+
+namespace eng {
+class Object;
+}
+
+namespace stageflow {
+
+// --- HUD ---
+void HudUpdateText();
+void HudSetFinalStart(bool on);
+void HudShowSkip(bool show);
+void HudMoveIllustAllHide();
+// The boss gauge's reward flags and the gold of each lit box at the clear.
+void HudBossClear(std::array<bool, 3>& flags, std::array<int, 3>& gold);
+
+// --- Partner talk ---
+void TalkStopAll();
+void TalkFiveMove();
+void TalkFieldTalk();
+void TalkResetInGame();
+void TalkChangeSceneStop();
+
+// --- Lives ---
+int Lives();
+// true: one life back (at most 5); false: one life spent.
+void LifeCreateOrSpend(bool gain);
+void OpenOutOfLivesPopup(eng::Object* caller);
+
+// --- Shops ---
+void OpenBoostShop(int index);
+
+// --- Loading curtain ---
+void SetLoadingBusy(bool busy);
+void CurtainComing(int firstPicture, int pictureCount);
+
+// --- Missions ---
+// The icon sprite of a mission kind ("" for none).
+std::string MissionIcon(MissionType type);
+// Marks the goals of the current map done on the HUD (the finale's first step).
+void CheckMissionCount();
+// The number of mission slots of the stage's first map.
+int MissionTypeCount();
+
+// --- Daily mission ---
+void DailyMissionClear();
+void DailyMissionFail(bool extra);
+
+// --- Sound ---
+void PlayEffect(const std::string& key, float pitch = 1.f);
+void StopMusic();
+
+// --- Language ---
+// The system language's name ("Korean", "English", ...), for the analytics events.
+std::string SystemLanguageName();
+
+}  // namespace stageflow
+
+namespace stageflow {
+// --- Board-wide bursts ---
+// Destroys every colour bomb on a cell (ColorBombDeath), or every special block other than Count
+// (SBlockDeath), with effect and splash.
+void ColorBombDeath();
+void SBlockDeath();
+}  // namespace stageflow

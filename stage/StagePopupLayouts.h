@@ -1,0 +1,4 @@
+#pragma once
+// Registers the layout component types "StartPopupUI" and "ResultPopupUI" (property "mTween":
+// the path of the object whose tweeners are the open play). Runs once; later calls do nothing.
+void EnsureStagePopupLayoutTypes();

@@ -1,0 +1,346 @@
+#include "stage/StartPopupUI.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "core/MsgPopupUI.h"
+#include "data/LM.h"
+#include "engine/Layouts.h"
+#include "engine/Lists.h"
+#include "engine/Log.h"
+#include "engine/Tweener.h"
+#include "engine/Widgets.h"
+#include "platform/Analytics.h"
+#include "stage/ResultPopupUI.h"
+#include "stage/StageFlowHooks.h"
+#include "stage/StagePopupLayouts.h"
+
+namespace {
+template <class T>
+T* At(eng::Object* root, const std::string& path) {
+  eng::Object* o = root ? root->Find(path) : nullptr;
+  return o ? o->GetComponent<T>() : nullptr;
+}
+void SetText(const eng::Weak<eng::Label>& l, const std::string& t) {
+  if (eng::Label* label = l.get()) label->SetText(t);
+}
+void SetSprite(const eng::Weak<eng::Sprite>& s, const std::string& name) {
+  if (eng::Sprite* sp = s.get()) sp->SetSpriteName(name);
+}
+void SetActive(const eng::Weak<eng::Object>& o, bool on) {
+  if (eng::Object* obj = o.get()) obj->SetActive(on);
+}
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Layout types
+
+void EnsureStagePopupLayoutTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto reg = [](const char* name, auto make) {
+    eng::Layouts::RegisterComponent(name, [make](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext& ctx) {
+      UIContainer* c = make(obj);
+      std::string tweenPath;
+      eng::Layouts::Read(j, "mTween", tweenPath);
+      if (!tweenPath.empty()) {
+        eng::Weak<UIContainer> self(c);
+        eng::Object* base = &obj;
+        std::string where = ctx.templatePath;
+        ctx.Later([self, base, tweenPath, where] {
+          UIContainer* container = self.get();
+          eng::Object* o = base->Find(tweenPath);
+          eng::Tweener* t = o ? o->GetComponent<eng::Tweener>() : nullptr;
+          if (container && t) container->mTween = t;
+          else if (container) eng::LogWarning(where, ": mTween path \"", tweenPath, "\" has no tweener");
+        });
+      }
+      return static_cast<eng::Component*>(c);
+    });
+  };
+  reg("StartPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<StartPopupUI>(); });
+  reg("ResultPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<ResultPopupUI>(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start popup
+
+void StartPopupUI::Bind() {
+  eng::Object* r = GetObject();
+  StageNumber = At<eng::Label>(r, "Popup/Top/StageNumber");
+  boxTitle = At<eng::Label>(r, "Popup/Center/Goal/Title");
+  BoostSelectLabel = At<eng::Label>(r, "Popup/Center/Boost/Label");
+  StartBtn_Label = At<eng::Label>(r, "Popup/Bottom/StartBtn/Label");
+  GoalGrid = r->Find("Popup/Center/Goal/GoalGrid");
+  for (int i = 0; i < 3; ++i) {
+    const std::string icon = "Popup/Center/Boost/Icon" + std::to_string(i + 1);
+    BoostButton[i] = r->Find(icon);
+    BustBack[i] = At<eng::Sprite>(r, icon + "/Back");
+    BustCount_Sp[i] = At<eng::Sprite>(r, icon + "/Badge");
+    BustCount[i] = At<eng::Label>(r, icon + "/Badge/Count");
+    BoostSelectEffect[i] = r->Find(icon + "/Select");
+    GaugeStar[i] = r->Find("Popup/Center/Goal/BossGaugeTotal/Star" + std::to_string(i + 1));
+  }
+  AD_Move_Btn = r->Find("Popup/Center/ADBtn");
+  AD_Look_Mark = r->Find("Popup/Center/ADBtn/Mark");
+  AD_LookComplete_Mark = r->Find("Popup/Center/ADBtn/Complete");
+  AD_Boost1_Btn = r->Find("Popup/Center/ADBtn_Boost1");
+  StartBtn = r->Find("Popup/Bottom/StartBtn");
+  CloseBtn = r->Find("Popup/Top/Close");
+  BossGaugeTotal = r->Find("Popup/Center/Goal/BossGaugeTotal");
+  GaugeFront = At<eng::Sprite>(r, "Popup/Center/Goal/BossGaugeTotal/Front");
+  Bottom_Obj = r->Find("Bottom");
+  EpiSodeStage = r->Find("Popup/Center/EpiSodeStage");
+}
+
+void StartPopupUI::Awake() {
+  Bind();
+  UIContainer::Awake();
+}
+
+void StartPopupUI::Start() {
+  SetBtnObject(StartBtn.get());
+  SetBtnObject(CloseBtn.get());
+  for (auto& b : BoostButton) SetBtnObject(b.get());
+  SetBtnObject(AD_Move_Btn.get());
+  SetBtnObject(AD_Boost1_Btn.get());
+  UIContainer::Start();
+}
+
+void StartPopupUI::ChangeLanguage() {
+  Localizing();
+  UIContainer::ChangeLanguage();
+}
+
+void StartPopupUI::Localizing() {
+  SetText(StageNumber, LM::GetMsg("Lobby_Start_Button") + " " + std::to_string(StageNumber_int));
+  SetText(StartBtn_Label, LM::GetMsg("Stage_Start"));
+  SetText(BoostSelectLabel, LM::GetMsg("Popup_StartPopup_Center"));
+  SetText(boxTitle, LM::GetMsg("Game_GoalPush_Top"));
+}
+
+void StartPopupUI::ShowStock(int i) {
+  const int stock = GameManager::Instance()->GetBoostNum(i);
+  eng::Label* count = BustCount[i].get();
+  if (stock <= 0) {
+    SetSprite(BustCount_Sp[i], "boost_none");
+    if (count) count->GetObject()->SetActive(false);
+  } else {
+    SetSprite(BustCount_Sp[i], "boost_count");
+    if (count) {
+      count->GetObject()->SetActive(true);
+      count->SetText(std::to_string(stock));
+    }
+  }
+}
+
+void StartPopupUI::ChooseBoost(int i, bool chosen) {
+  Boost[i] = chosen;
+  SetSprite(BustBack[i], chosen ? "button9" : "button8");
+  SetSprite(BustCount_Sp[i], chosen ? "boost_select" : "boost_count");
+  if (eng::Label* count = BustCount[i].get()) count->GetObject()->SetActive(!chosen);
+  SetActive(BoostSelectEffect[i], chosen);
+}
+
+void StartPopupUI::Show(int stageNumber, Callback lobbyCallback) {
+  GameManager* gm = GameManager::Instance();
+  stageflow::PlayEffect("Effect_OpenStartPopup");
+  stageflow::SetLoadingBusy(true);
+  ShowInit(150, true);
+  mbLeaving = false;
+  if (gm->mSceneType == SceneType::Lobby) {
+    if (lobbyCallback) callbackFunc = std::move(lobbyCallback);
+    HideBottom();
+  } else {
+    ShowBottom();
+  }
+  SetActive(BossGaugeTotal, false);
+  SetActive(EpiSodeStage, false);
+  StageNumber_int = stageNumber;
+  for (int i = 0; i < 3; ++i) {
+    ChooseBoost(i, false);
+    ShowStock(i);
+  }
+  Localizing();
+
+  gm->mCurStageData = gm->mStageTable.Get(stageNumber);
+  gm->mCurMapData = gm->mCurStageData ? gm->mMapTable.Get(gm->mCurStageData->mMapName[0]) : nullptr;
+  if (!gm->mCurStageData) eng::LogWarning("Start popup: stage ", stageNumber, " is not in the stage table");
+  if (const MapData* map = gm->mCurMapData) {
+    for (MissionType type : map->m_ListMissionType) {
+      const std::string icon = stageflow::MissionIcon(type);
+      if (!icon.empty()) {
+        if (eng::Object* goal = eng::Layouts::Instantiate("Prefabs/UI/ShowGoal", GoalGrid.get())) {
+          goal->localScale = {1, 1, 1};
+          if (auto* s = goal->GetComponent<eng::Sprite>()) s->SetSpriteName(icon);
+        }
+      } else if (type == MissionType::Boss_Stage) {
+        SetActive(BossGaugeTotal, true);
+        const std::array<bool, 3> flags = gm->IsBossStageGetReWordCount(stageNumber);
+        float fill = 0.f;
+        auto light = [this](int i) {
+          if (eng::Object* s = GaugeStar[i].get()) {
+            if (eng::Object* l = s->Find("Light")) l->SetActive(true);
+            if (eng::Object* off = s->Find("Off")) off->SetActive(false);
+          }
+        };
+        if (flags[0]) {
+          light(0);
+          fill = 0.5f;
+          if (flags[1]) {
+            light(1);
+            fill = 0.75f;
+          }
+          if (flags[2]) {
+            light(2);
+            fill += 0.25f;
+          }
+        }
+        if (eng::Sprite* f = GaugeFront.get()) f->fillAmount = fill;
+      }
+    }
+  }
+  if (eng::Object* grid = GoalGrid.get())
+    if (auto* g = grid->GetComponent<eng::Grid>()) {
+      g->cellWidth = 100;
+      g->Reposition();
+    }
+  LookAd_bool = false;
+  SetActive(AD_Look_Mark, true);
+  SetActive(AD_LookComplete_Mark, false);
+  SetActive(AD_Boost1_Btn, false);
+  LookAd_Boost1_bool = false;
+}
+
+void StartPopupUI::ClickBoost(int i) {
+  GameManager* gm = GameManager::Instance();
+  if (Boost[i]) {
+    ChooseBoost(i, false);
+    stageflow::PlayEffect("Effect_ButtonCancel");
+  } else if (gm->GetBoostNum(i) > 0) {
+    ChooseBoost(i, true);
+    stageflow::PlayEffect("Effect_ButtonNormal");
+  } else {
+    stageflow::OpenBoostShop(i);
+    OpenBoostShop[i] = true;
+  }
+}
+
+void StartPopupUI::OnClick(eng::Object* o) {
+  if (mbLeaving) return;
+  const std::string& n = o->Name();
+  if (n == "Icon1" || n == "Icon2" || n == "Icon3") {
+    ClickBoost(n.back() - '1');
+  } else if (n == "StartBtn") {
+    stageflow::PlayEffect("Effect_ButtonNormal");
+    ClickStartBtn();
+  } else if (n == "Close") {
+    stageflow::PlayEffect("Effect_ButtonCancel");
+    stageflow::SetLoadingBusy(false);
+    ClosePopup(true);
+  } else if (n == "ADBtn") {
+    if (!LookAd_bool)
+      GameManager::Instance()->ShowMsgPopup(MsgPopupType::OKCancel, LM::GetMsg("Popup_Msg_AD_Center"), {}, {}, true);
+  } else if (n == "ADBtn_Boost1") {
+    if (!Boost[0])
+      GameManager::Instance()->ShowMsgPopup(MsgPopupType::OK, LM::GetMsg("Popup_Msg_AD_Center_NoAds"));
+  }
+  UIContainer::OnClick(o);
+}
+
+void StartPopupUI::OnBackKey() {
+  if (mbLeaving) return;
+  stageflow::PlayEffect("Effect_ButtonCancel");
+  stageflow::SetLoadingBusy(false);
+  ClosePopup(true);
+}
+
+void StartPopupUI::UpdateData() {
+  GameManager* gm = GameManager::Instance();
+  for (int i = 0; i < 3; ++i) {
+    if (!OpenBoostShop[i] || Boost[i]) continue;
+    ShowStock(i);
+    if (gm->GetBoostNum(i) > 0) OpenBoostShop[i] = false;
+  }
+}
+
+void StartPopupUI::SetAfterBuyBoost(int index) {
+  if (index < 0 || index > 2) return;
+  ChooseBoost(index, true);
+}
+
+void StartPopupUI::HideBottom() { SetActive(Bottom_Obj, false); }
+void StartPopupUI::ShowBottom() { SetActive(Bottom_Obj, true); }
+
+void StartPopupUI::CB_RefreshADUI_Move() {
+  LookAd_bool = true;
+  SetActive(AD_Look_Mark, false);
+  SetActive(AD_LookComplete_Mark, true);
+}
+
+void StartPopupUI::CB_RefeshADUI_Boost1() {
+  ChooseBoost(0, true);
+  LookAd_Boost1_bool = true;
+  SetActive(AD_Boost1_Btn, false);
+}
+
+void StartPopupUI::ClickADDBtn(int number) {
+  const BustShopCallback* cb = number == 1 ? &mBust1Shop : number == 2 ? &mBust2Shop : number == 3 ? &mBust3Shop : nullptr;
+  if (cb && *cb) (*cb)();
+}
+
+void StartPopupUI::ClickStartBtn() {
+  if (mbLeaving) return;
+  GameManager* gm = GameManager::Instance();
+  if (stageflow::Lives() <= 0) {
+    stageflow::PlayEffect("Effect_ButtonCancel");
+    if (gm->mSceneType == SceneType::Lobby) ClosePopup(false);
+    stageflow::OpenOutOfLivesPopup(GetObject());
+    stageflow::SetLoadingBusy(false);
+    return;
+  }
+  mbLeaving = true;
+  stageflow::LifeCreateOrSpend(false);
+  gm->BoostOne = Boost[0];
+  gm->BoostTwo = Boost[1];
+  gm->BoostThree = Boost[2];
+  gm->BoostAD = LookAd_bool;
+  for (int i = 0; i < 3; ++i)
+    if (Boost[i] && !(i == 0 && LookAd_Boost1_bool)) gm->UseBoostNum(i);
+  stageflow::PlayEffect("Effect_StageStart");
+  gm->miStageNo = StageNumber_int;
+  if (LookAd_Boost1_bool && gm->GetStartPopup_BoostADTime() == 1) gm->SetStartPopup_BoostADTime(0);
+  gm->LoadGame();
+  platform::Analytics::LogEvent("StagePlay", "StageID",
+                                "StageID : " + std::to_string(StageNumber_int) + "_" + TrueFalse(Boost[0]) + "_" +
+                                    TrueFalse(Boost[1]) + "_" + TrueFalse(Boost[2]));
+  ClosePopup(false);
+}
+
+void StartPopupUI::ClosePopup(bool loadLobbyInGame) {
+  if (mbClose) return;
+  mbLeaving = true;
+  eng::Weak<StartPopupUI> self(this);
+  Close([self] {
+    if (StartPopupUI* p = self.get()) p->CB_Close();
+  });
+  GameManager* gm = GameManager::Instance();
+  if (loadLobbyInGame && eng::Engine::Current().ActiveSceneName() == "Game") {
+    gm->StopStagePlayForLeave();
+    stageflow::TalkChangeSceneStop();
+    gm->LoadLobby();
+  }
+}
+
+void StartPopupUI::CB_Close() {
+  GameManager* gm = GameManager::Instance();
+  gm->HidePopup(GetObject());
+  if (callbackFunc) {
+    Callback cb = std::move(callbackFunc);
+    callbackFunc = nullptr;
+    cb();
+  }
+  if (gm->mStartPopup.get() == this) gm->mStartPopup = nullptr;
+}
