@@ -19,6 +19,7 @@
 #include "core/StageValues.h"
 #include "data/GameDataPart.h"
 #include "engine/Engine.h"
+#include "lobby/LobbyPart.h"
 #include "stage/FinalePart.h"
 #include "stage/ScorePart.h"
 #include "stage/StagePopupsPart.h"
@@ -38,7 +39,8 @@ class GameManager : public eng::Component,
                     public SettlePart,
                     public ScorePart,
                     public FinalePart,
-                    public StagePopupsPart {
+                    public StagePopupsPart,
+                    public LobbyPart {
  public:
   using GameState = ::GameState;
 

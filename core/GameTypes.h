@@ -27,3 +27,17 @@ enum class GameState {
   WayMove = 17,
   ShootCannon = 18,
 };
+
+// When a partner's talk line is shown: names with "Lobby_" show only in the lobby, names with
+// "Game_" only in a stage.
+enum class TalkSituation {
+  Lobby_In_Entrance = 0,
+  Lobby_In_StageClear = 1,
+  Lobby_In_StageFail = 2,
+  Lobby_In_ChapterClear = 3,
+  Game_In_Entrance = 4,
+  Game_In_FiveMove = 5,
+  Game_In_Combo = 6,
+  Game_In_Wait_Cheer = 7,
+  Game_In_Wait_Help = 8,
+};
