@@ -72,8 +72,9 @@ std::string SettingsHelp() {
          "  --show-stage N       show stage N's board (headless: draw it once and quit; in a window\n"
          "                       drag a block to swap it with its neighbour)\n"
          "  --map K              with --show-stage: the stage's map to show (from 1)\n"
-         "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage and\n"
-         "--map can also stand\n"
+         "  --stage N            play stage N: the stage screen opens at once, without the title\n"
+         "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage,\n"
+         "--map and --stage can also stand\n"
          "in DIR/settings.json "
          "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
 }
@@ -124,6 +125,7 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--screenshot") { if (auto v = value("a file")) s.screenshot = *v; }
     else if (a == "--show-stage") number("showStage", s.showStage);
     else if (a == "--map") number("showMap", s.showMap);
+    else if (a == "--stage") number("stage", s.stage);
     else r.error = "unknown option " + a;
     if (!r.error.empty()) return r;
   }

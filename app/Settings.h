@@ -20,6 +20,7 @@ struct Settings {
   std::filesystem::path screenshot;  // a PNG of the last frame, written before exit
   int showStage = 0;                 // > 0: show this stage's board (the stage viewer)
   int showMap = 1;                   // the map of that stage to show, from 1
+  int stage = 0;                     // > 0: play this stage in the scene "Game" at once
 };
 
 struct ParsedArgs {

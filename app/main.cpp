@@ -22,6 +22,7 @@
 #include "engine/UIEvents.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "stage/HudEntry.h"
 #include "stage/StageViewer.h"
 #include "platform/Analytics.h"
 #include "platform/PrefStore.h"
@@ -153,6 +154,9 @@ int main(int argc, char** argv) {
   if (s.showStage > 0) {
     RegisterStageViewerScene(engine, s.showStage, std::max(1, s.showMap) - 1, !windowed && s.script.empty());
     s.firstScene = "StageView";
+  } else if (s.stage > 0) {
+    RegisterStageEntryScene(engine, s.stage);
+    s.firstScene = "StageEntry";
   }
   if (!engine.HasScene(s.firstScene)) {
     std::fprintf(stderr, "gullhaven: no scene named \"%s\"\n", s.firstScene.c_str());

@@ -3,7 +3,7 @@
 #include "core/StartupScreens.h"
 #include "data/TableReader.h"
 #include "lobby/LobbyUI.h"
-#include "stage/FieldUI.h"
+#include "stage/HudEntry.h"
 
 void RegisterGameScenes(eng::Engine& engine) {
   engine.RegisterScene("FakeTitle", [](eng::Scene&) {
@@ -16,8 +16,5 @@ void RegisterGameScenes(eng::Engine& engine) {
   engine.RegisterScene("Lobby", [](eng::Scene&) {
     eng::Object::Create("UI Root")->CreateChild("LobbyUI")->AddComponent<LobbyUI>();
   });
-  engine.RegisterScene("Game", [](eng::Scene&) {
-    eng::Object* root = eng::Object::Create("UI Root");
-    root->CreateChild("FieldUI")->AddComponent<FieldUI>();
-  });
+  engine.RegisterScene("Game", [](eng::Scene&) { MakeStageScreen(); });
 }

@@ -5,10 +5,17 @@
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "core/GameManager.h"
+#include "data/TableReader.h"
+#include "engine/Layouts.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "engine/Layouts.h"
+#include "engine/Tween.h"
+#include "engine/Tweener.h"
+#include "engine/UIEvents.h"
+#include "engine/Widgets.h"
+#include "stage/FieldUILocal.h"
+#include "stage/HudHooks.h"
 
 namespace {
 
@@ -30,19 +37,61 @@ std::string CellObjectName(const char* prefix, int x, int y) {
   return s.str();
 }
 
+template <class T>
+T* ComponentAt(eng::Object* root, const char* path) {
+  eng::Object* o = root ? root->Find(path) : nullptr;
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+void SetActive(const eng::Weak<eng::Object>& o, bool on) {
+  if (eng::Object* p = o.get()) p->SetActive(on);
+}
+
+// The stage's chapter (the last chapter whose range holds the stage, scanning from key 1);
+// -1 when no chapter holds it.
+int ChapterOfStage(int stageNo) {
+  if (!TableReader::instance) return -1;
+  int found = -1;
+  for (const auto& [key, ch] : TableReader::instance->ChapterStructDic)
+    if (key >= 1 && ch.ch_StartNum <= stageNo && stageNo <= ch.ch_EndNum) found = key;
+  return found;
+}
+
 }  // namespace
 
-void FieldUI::Awake() { MakeBoardObjects(); }
+// ---------------------------------------------------------------------------------------------
+// Creation and start
+
+void FieldUI::Awake() {
+  mbHudLayout = GetObject()->Find("Top/TopBar") != nullptr;
+  MakeBoardObjects();
+  if (mbHudLayout) {
+    mbMainScreen = true;
+    GameManager* gm = GameManager::Instance();
+    if (gm->mbApplicationStart) {
+      gm->mFieldUI = this;
+      Local = GetObject()->GetComponent<FieldUILocal>();
+      gm->InitField();
+      hud::ResetStage(*gm);
+      gm->Init_Tutorial();
+      gm->ClearUIFocusStack();
+      gm->PushUIFocus(GetObject());
+    } else {
+      gm->ApplicationStart();
+    }
+  }
+  UIContainer::Awake();
+}
 
 void FieldUI::MakeBoardObjects() {
-  if (mCenter) return;
-  eng::Object* center = GetObject()->Find("Center");
-  if (!center) center = GetObject()->CreateChild("Center");
-  mCenter = center;
-  eng::Object* points = center->Find("StartPoint");
-  if (!points) points = center->CreateChild("StartPoint");
+  eng::Object* root = GetObject();
+  eng::Object* center = root->Find("Center");
+  if (!center) center = root->CreateChild("Center");
+  mCenterObj = center;
+  eng::Object* points = root->Find("StartPoint");
+  if (!points) points = root->CreateChild("StartPoint");
   for (int p = 0; p < 9; ++p) {
-    const std::string name = std::to_string(p + 1);
+    const std::string name = "StartPoint" + std::to_string(p + 1);
     eng::Object* o = points->Find(name);
     if (!o) {
       o = points->CreateChild(name);
@@ -51,30 +100,357 @@ void FieldUI::MakeBoardObjects() {
     }
     mStartPoint[static_cast<size_t>(p)] = o;
   }
-  eng::Object* cells = center->Find("Cells");
-  if (!cells) cells = center->CreateChild("Cells");
+  eng::Object* list = center->Find("Block/List");
+  if (!list) {
+    eng::Object* block = center->Find("Block");
+    if (!block) block = center->CreateChild("Block");
+    list = block->CreateChild("List");
+  }
+  eng::Object* cells = list->Find("CellList");
+  if (!cells) cells = list->CreateChild("CellList");
   mCellListObj = cells;
-  eng::Object* blocks = center->Find("Block");
-  if (!blocks) blocks = center->CreateChild("Block");
+  eng::Object* blocks = list->Find("BlockList");
+  if (!blocks) blocks = list->CreateChild("BlockList");
   mBlockListObj = blocks;
+  if (auto* clip = ComponentAt<eng::Panel>(center, "Block"); clip && clip->clipping)
+    mBoardClipCentre = {clip->clipRect.xMin + clip->clipRect.Width() / 2, clip->clipRect.yMin + clip->clipRect.Height() / 2};
 }
 
 void FieldUI::Start() {
   GameManager* gm = GameManager::Instance();
-  if (!gm->mbApplicationStart) {
-    gm->ApplicationStart();
+  if (!mbHudLayout) {
+    // A bare board host.
+    if (!gm->mbApplicationStart) {
+      gm->ApplicationStart();
+      return;
+    }
+    gm->mFieldUI = this;
+    gm->InitField();
     return;
   }
-  gm->mFieldUI = this;
-  gm->InitField();
+  if (!gm->mbApplicationStart) return;  // on the way to the first scene
+  SetActive(GoalPushFade, false);
+  LookUpObjects();
+  for (auto& img : Skill_Imgs) SetActive(img, false);
+  SetActive(FadeOutTure, false);
+  SetActive(FadeOutSkill, false);
+  SetActive(SkipButten, false);
+  SetChildBtn(GetObject()->Find("Top"));
+  SetChildBtn(GetObject()->Find("Bottom"));
+  SetChildBtn(SkipButten.get());
+  SetBtnObject(SkillPopupBtn.get());
+  SetBtnObject(mFadeObj.get());
+  StartStage();
+  UIContainer::Start();
 }
+
+void FieldUI::LookUpObjects() {
+  eng::Object* r = GetObject();
+  auto obj = [r](const char* path) -> eng::Object* { return r->Find(path); };
+  GoalPushFade = obj("ShowMission/GoalPushFade");
+  mGoalPush = obj("ShowMission/GoalPush");
+  BossGoalIcon = obj("ShowMission/GoalPush/BossGoalIcon");
+  SkillPopup = obj("Center/SkillPopup");
+  SkillPopupBtn = obj("Center/SkillPopup/CloseBtn");
+  const char* skillImgs[] = {"Center/SkillPopup/Item_01", "Center/SkillPopup/Item_02", "Center/SkillPopup/Item_03",
+                             "Center/SkillPopup/Item_04"};
+  for (size_t i = 0; i < 4; ++i) Skill_Imgs[i] = obj(skillImgs[i]);
+  mLab_MoveCount = ComponentAt<eng::Label>(r, "Top/TopBar/MoveCount/Label");
+  mLab_Mission = ComponentAt<eng::Label>(r, "Top/TopBar/Mission/Goal/Label");
+  mImg_Goal = ComponentAt<eng::Sprite>(r, "Top/TopBar/Mission/Goal/GoalIcon");
+  mGObj_Goal = obj("Top/TopBar/Mission/Goal");
+  mGObj_GoalGrid = obj("Top/TopBar/Mission/Grid");
+  mLab_StageNo = ComponentAt<eng::Label>(r, "Top/TopBar/Stage/Label");
+  mGObj_Score = ScoreParant = obj("Top/TopBar/Score");
+  mLab_Score = ComponentAt<eng::Label>(r, "Top/TopBar/Score/Label");
+  mLab_Score_Shadow = ComponentAt<eng::Label>(r, "Top/TopBar/Score/Label/Shadow");
+  mImg_Star_parent = obj("Top/TopBar/Star");
+  const char* stars[] = {"Top/TopBar/Star/Star1", "Top/TopBar/Star/Star2", "Top/TopBar/Star/Star3"};
+  for (size_t i = 0; i < 3; ++i) mImg_Star[i] = ComponentAt<eng::Sprite>(r, stars[i]);
+  mImg_Progress_parent = obj("Top/TopBar/ProgressBar");
+  mImg_Progress = ComponentAt<eng::Sprite>(r, "Top/TopBar/ProgressBar/ProgressBar");
+  inGameBG = ComponentAt<eng::Sprite>(r, "Top/TopBar/Top_illust_bg");
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string b = "Bottom/BtnItem" + std::to_string(i + 1);
+    maBtnSkill[i] = obj(b.c_str());
+    mLab_ItemNumBack[i] = ComponentAt<eng::Sprite>(r, (b + "/NumBack").c_str());
+    mLab_ItemNum[i] = ComponentAt<eng::Label>(r, (b + "/NumBack/Label").c_str());
+    mLab_ItemBack[i] = obj((b + "/back").c_str());
+  }
+  InkSpread = obj("Center/Block/List/InkSpread");
+  SetActive(InkSpread, false);
+  FreezingIceFireEffect = obj("Center/Block/List/IceFireSprite/Ice1");
+  mShuffleObj = obj("Shuffle");
+  mTween_Shuffle = ComponentAt<eng::Tweener>(r, "Shuffle");
+  mLogoSpineObj = obj("ClearLogo");
+  mFadeObj = obj("Center/Fade");
+  BossGaugeTotal = obj("Top/TopBar/BossGauge");
+  BossGaugeFront = ComponentAt<eng::Sprite>(r, "Top/TopBar/BossGauge/Front");
+  for (size_t i = 0; i < 3; ++i) BossGaugeStar[i] = obj(("Top/TopBar/BossGauge/Star" + std::to_string(i + 1)).c_str());
+  SkipButten = obj("SkipButten");
+  SkipLabel = obj("SkipButten/SkipLabel");
+  FadeOutTure = obj("FadeOutTure");
+  FadeOutSkill = obj("FadeOutSkill");
+  Bottom_Hide_Obj = obj("Bottom");
+  MentObj = obj("MentObj");
+  if (eng::Object* hudRoot = r->Parent() ? r->Parent()->Find("HUDUI") : nullptr) {
+    playerLeft = hudRoot->Find("playerLeft");
+    LeftTalkBox = hudRoot->Find("LeftTalkBox");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stage start
+
+void FieldUI::StartStage() {
+  GameManager* gm = GameManager::Instance();
+  SetActive(Bottom_Hide_Obj, true);
+  StopAllRoutines();
+  eng::Tweens::CancelOwner(this);
+  isShine = false;
+  BossClearbool = {};
+  hud::PrepareStageTalk(*gm);
+
+  gm->bCreateArtifactA = gm->bCreateArtifactB = false;
+  IsConveyerStage = isShowSkill = IsGeysersStage = IsCannonExist = false;
+  SetActive(forwardBlack, false);
+  SetActive(SkipLabel, true);
+
+  CreateCellBlockData();
+  SettingCellOutLine();
+
+  if (eng::Tweener* t = mTween_Shuffle.get()) t->SetEnabled(false);
+  hud::ClearNoMovesAdvertOffer(*gm);
+
+  ChooseBackground();
+  const bool boss = hud::IsBossStage(*gm);
+  Invoke(loadBgmTime, [boss] { hud::PlayStageMusic(boss); });
+
+  StartTalkOrMission();
+
+  bStarGet = {};
+  if (eng::Object* grid = mGObj_GoalGrid.get())
+    for (size_t i = 0; i < grid->ChildCount(); ++i) {
+      grid->Child(i)->SetActive(false);
+      grid->Child(i)->Destroy();
+    }
+  hud::HideColourBombBeams();
+  m_List_Goal.clear();
+  originTotalMissionCnt = 1;
+
+  SettingMissionText();
+  UpdateText();
+  for (int i = 0; i < 3; ++i) UpdateMissionText(i, 0);
+
+  for (int i = 0; i < 81; ++i)
+    if (CellData* c = gm->GetCellData(0, i)) c->UpdateData();
+
+  MoveIllustAllHide();
+  SetActive(EffParticle, false);
+  SetActive(EffLight, false);
+  SetActive(playerLeft, true);
+  SetActive(LeftTalkBox, false);
+  hud::ResetPartnerTalk(*gm);
+  IsBossStage_trueSetting();
+}
+
+void FieldUI::ChooseBackground() {
+  GameManager* gm = GameManager::Instance();
+  int picture = 6;
+  if (gm->nowGameType == StageValues::GameType::Normal) {
+    const int chapter = ChapterOfStage(gm->miStageNo);
+    if (chapter < 0) eng::LogWarning("HUD: stage ", gm->miStageNo, " lies in no chapter; first background used");
+    picture = chapter < 1 ? 0 : chapter - 1;
+  }
+  if (eng::Sprite* bg = inGameBG.get()) bg->SetSpriteName(hud::FieldBackgroundSprite(picture));
+}
+
+void FieldUI::StartTalkOrMission() {
+  GameManager* gm = GameManager::Instance();
+  const bool extra = gm->nowGameType == StageValues::GameType::Type1;
+  const int stageNo = gm->miStageNo;
+  const bool shown = TableReader::instance && TableReader::instance->GetShowStageState(stageNo) != 0;
+  if (extra || !hud::StageHasBeforeMissionTalk(*gm) || shown || hud::ClearedLevel(*gm) >= stageNo) {
+    ShowMission();
+    return;
+  }
+  eng::Weak<FieldUI> self(this);
+  Invoke(DelayTime, [self, stageNo] {
+    FieldUI* f = self.get();
+    if (!f) return;
+    if (TableReader::instance) TableReader::instance->SetShowStageState(stageNo, 1);
+    hud::ShowStoryTalk(*GameManager::Instance(), [self] {
+      if (FieldUI* g = self.get()) g->ShowMission();
+    });
+    f->DelayTime = 0;
+  });
+}
+
+void FieldUI::ShowMission() {
+  bShowMission = true;
+  StopRoutine("Co_ShowMission");
+  StartRoutine(Co_ShowMission(), "Co_ShowMission");
+}
+
+eng::Routine FieldUI::Co_ShowMission() {
+  if (DelayTime > 0) co_await eng::WaitForSeconds(DelayTime);
+  GameManager* gm = GameManager::Instance();
+  SetActive(GoalPushFade, true);
+  eng::Object* panel = mGoalPush.get();
+  eng::Object* grid = panel ? panel->Find("Grid") : nullptr;
+  hud::PlaySound("Effect_MissionPopup", 1.f);
+  if (grid && gm->mCurMapData)
+    for (int i = 0; i < static_cast<int>(gm->mCurMapData->m_ListMissionType.size()); ++i) SettingMissionPopUpIcon(i, grid);
+  SetActive(BossGoalIcon, hud::IsBossStage(*gm));
+  if (!panel) {
+    EndOfGoalAnnouncement();
+    co_return;
+  }
+  const eng::Vec3 rest = panel->localPosition;
+  UIContainer::mbEnableBackKey = false;
+  eng::Weak<FieldUI> self(this);
+  eng::Weak<eng::Object> wp(panel);
+  // In from above, a small settle, a hold of 1.5 s, a small rise and out at the bottom: 2.6 s.
+  eng::Tweens::MoveLocalY(panel, -50, 0.5f).SetOwner(this).SetEase(eng::Ease::OutQuad).OnComplete([self, wp, rest] {
+    eng::Object* p = wp.get();
+    if (!p || !self) return;
+    eng::Tweens::MoveLocalY(p, 0, 0.05f).SetOwner(self.get()).OnComplete([self, wp, rest] {
+      eng::Object* p = wp.get();
+      if (!p || !self) return;
+      eng::Tweens::MoveLocalY(p, 50, 0.05f).SetDelay(1.5f).SetOwner(self.get()).OnComplete([self, wp, rest] {
+        eng::Object* p = wp.get();
+        if (!p || !self) return;
+        eng::Tweens::MoveLocalY(p, -1000, 0.5f).SetOwner(self.get()).SetEase(eng::Ease::InQuad).OnComplete([self, wp, rest] {
+          if (eng::Object* p = wp.get()) {
+            if (eng::Object* g = p->Find("Grid"))
+              for (size_t i = 0; i < g->ChildCount(); ++i) {
+                g->Child(i)->SetActive(false);
+                g->Child(i)->Destroy();
+              }
+            p->localPosition = rest;
+          }
+          if (FieldUI* f = self.get()) f->EndOfGoalAnnouncement();
+        });
+      });
+    });
+  });
+}
+
+void FieldUI::EndOfGoalAnnouncement() {
+  GameManager* gm = GameManager::Instance();
+  SetActive(GoalPushFade, false);
+  bShowMission = false;
+  UIContainer::mbEnableBackKey = true;
+  gm->mgamestate = GameState::UseBoost;
+  eng::Weak<FieldUI> self(this);
+  hud::StartBoostSequence(*gm, [self] {
+    if (FieldUI* f = self.get()) {
+      SetActive(f->GoalPushFade, false);
+      f->GoalPushHideGameStart();
+    }
+  });
+}
+
+void FieldUI::CB_CloseTutorial() {
+  bShowMission = false;
+  UIContainer::mbEnableBackKey = true;
+  GameManager* gm = GameManager::Instance();
+  gm->ClearUIFocusStack();
+  gm->PushUIFocus(GetObject());
+}
+
+void FieldUI::GoalPushHideGameStart() {
+  hud::GameStartTalk(*GameManager::Instance());
+  FirstStart = false;
+  isShine = true;
+  StartRoutine(ShineTime(), "ShineTime");
+}
+
+void FieldUI::MoveIllustAllHide() {
+  SetActive(Moveillust, false);
+  SetActive(MoveillustLabelObj, false);
+  SetActive(MoveillustBackG, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle shine
+
+eng::Routine FieldUI::ShineTime() {
+  co_await eng::WaitForSeconds(static_cast<float>(ShineTimeStatic));
+  StartShineTime = false;
+  if (GameManager::Instance()->mgamestate == GameState::InputWait && !isSkillActive) ShineBlockSt();
+  else StopPopupOn();
+  isShine = false;
+}
+
+void FieldUI::StopPopupOn() {
+  StopRoutine("ShineTime");
+  isShine = false;
+  StartShineTime = false;
+}
+
+namespace {
+// The blocks that take the idle shine: plain colours without a special kind, on a cell of the
+// current map with no front tile.
+template <class Fn>
+void ForShineBlocks(Fn fn) {
+  GameManager* gm = GameManager::Instance();
+  for (const auto& w : gm->mBlockDataList) {
+    BlockData* b = w.get();
+    if (!b || b->mSType != SBlockType::None || b->miNo != gm->miCurFieldMapsIndex) continue;
+    const int t = static_cast<int>(b->mType);
+    if (t != 1 && t != 7 && t != 13 && t != 19 && t != 25 && t != 31) continue;
+    CellData* c = gm->GetCellData(b->miCellIdx);
+    if (!c || c->mFType != TileType::None) continue;
+    fn(b);
+  }
+}
+}  // namespace
+
+void FieldUI::ShineBlockSt() {
+  ForShineBlocks([](BlockData* b) { b->ShowShine(); });
+}
+
+void FieldUI::StopShine() {
+  ForShineBlocks([](BlockData* b) { b->StopShine(); });
+}
+
+void FieldUI::ShineStart() {
+  if (GameManager::Instance()->mSceneType != SceneType::Game) return;
+  if (StartShineTime || isSkillActive || isShine) return;
+  StartShineTime = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per frame
 
 void FieldUI::Update() {
   GameManager::Instance()->UpdateDirectionArrows(static_cast<float>(eng::Engine::Current().DeltaTime()));
+  // The board's clip stays on screen while the board centre slides between maps.
+  if (eng::Object* c = mCenterObj.get())
+    if (auto* clip = ComponentAt<eng::Panel>(c, "Block"); clip && clip->clipping)
+      clip->clipOffset = {-c->localPosition.x, -c->localPosition.y};
+}
+
+void FieldUI::ChangeLanguage() { UIContainer::ChangeLanguage(); }
+
+// ---------------------------------------------------------------------------------------------
+// Board
+
+// Blocks and cells of the HUD take drags and presses; a bare board host binds none.
+void FieldUI::BindBlockInput(BlockData* block) {
+  if (!mbHudLayout || !block) return;
+  eng::Object* o = block->GetObject();
+  auto* box = o->GetComponent<eng::BoxCollider>();
+  if (!box) box = o->AddComponent<eng::BoxCollider>();
+  box->autoSize = false;
+  box->size = {kCellPitch, kCellPitch};
+  box->center = {0, 0};
+  SetBtnObjectDrag(o);
 }
 
 void FieldUI::CreateCellBlockData() {
-  MakeBoardObjects();
+  if (!mCellListObj || !mBlockListObj) MakeBoardObjects();
   GameManager* gm = GameManager::Instance();
   gm->mBlockDataList.clear();
   IsConveyerStage = IsGeysersStage = IsCannonExist = false;
@@ -136,6 +512,7 @@ void FieldUI::CreateCellBlockData() {
               bo->SetName(CellObjectName("Block_", x, y));
               bo->localPosition = o->localPosition;
               gm->AddBlockData(iNo, i, block, e, 0);
+              BindBlockInput(block);
             }
           }
         } else {
@@ -230,6 +607,7 @@ void FieldUI::CreateNewBlockData(int idx) {
     S->mbMapLink = false;
     gm->AddBlockData(mapNo, q, block, gm->GetRandomBlockType(), 0);
   }
+  BindBlockInput(block);
   block->miNextIdxInNew = startIdx;
   block->mState = BlockState::CheckMove;
   cell->mbCreateBlock = false;

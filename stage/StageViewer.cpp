@@ -60,7 +60,7 @@ bool StageViewer::Build() {
   }
   // Bring the shown map to the middle of the screen.
   const eng::Vec3 c = MapCentre();
-  field->mCenter->localPosition = {-c.x, -c.y, 0};
+  field->mCenterObj->localPosition = {-c.x, -c.y, 0};
   if (eng::Object* blocks = field->mBlockListObj.get()) {
     auto* box = blocks->GetComponent<eng::BoxCollider>();
     if (!box) box = blocks->AddComponent<eng::BoxCollider>();
@@ -85,8 +85,8 @@ void StageViewer::Update() {
 
 int StageViewer::CellUnder(eng::Vec2 ui) const {
   FieldUI* field = eng::FindObjectOfType<FieldUI>();
-  if (!field || !field->mCenter) return -1;
-  const eng::Vec3 local = field->mCenter->WorldToLocal({ui.x, ui.y, 0}) - MapCentre();
+  if (!field || !field->mCenterObj) return -1;
+  const eng::Vec3 local = field->mCenterObj->WorldToLocal({ui.x, ui.y, 0}) - MapCentre();
   const int x = static_cast<int>(std::floor((local.x + 337.5f) / 75.f));
   const int y = static_cast<int>(std::floor((337.5f - local.y) / 75.f));
   const int idx = GameManager::GetIdx(x, y);

@@ -1,0 +1,63 @@
+#include "stage/HudEntry.h"
+
+#include "core/GameManager.h"
+#include "data/TableReader.h"
+#include "engine/Layouts.h"
+#include "engine/Log.h"
+#include "stage/FieldUI.h"
+#include "stage/FieldUILocal.h"
+
+namespace {
+
+eng::Object* MakeFromTemplate(const char* path, const char* name, eng::Object* parent) {
+  eng::Object* o = eng::Layouts::Instantiate(path, parent);
+  if (!o) {
+    eng::LogError("Stage screen: the layout ", path, " is missing; ", name, " stays empty");
+    o = parent->CreateChild(name);
+  }
+  o->SetName(name);
+  return o;
+}
+
+// Stands in for the start-up on the way into one stage.
+class StageEntry : public eng::Component {
+ public:
+  int mStageNo = 1;
+  void Start() override {
+    GameManager* gm = GameManager::Instance();
+    gm->mbApplicationStart = true;
+    if (gm->mMapTable.GetDic().empty() && !gm->LoadStageTables()) {
+      eng::LogError("Stage entry: the stage tables did not load");
+      eng::Engine::Current().Quit();
+      return;
+    }
+    const StageData* stage = gm->mStageTable.Get(mStageNo);
+    if (!stage) {
+      eng::LogError("Stage entry: there is no stage ", mStageNo);
+      eng::Engine::Current().Quit();
+      return;
+    }
+    const int needed = 81 * (stage->miMapCount + 1);
+    if (gm->mBlockDataRingBuffer.GetCount() < needed) gm->PreloadBlockPool(needed - gm->mBlockDataRingBuffer.GetCount());
+    gm->nowGameType = StageValues::GameType::Normal;
+    gm->miStageNo = mStageNo;
+    gm->LoadGame();
+  }
+};
+
+}  // namespace
+
+void MakeStageScreen() {
+  EnsureHudLayoutTypes();
+  eng::Object* root = eng::Object::Create("UI Root");
+  eng::Object* field = MakeFromTemplate("Prefabs/UI/FieldUI", "FieldUI", root);
+  MakeFromTemplate("Prefabs/UI/HUDUI", "HUDUI", root);
+  field->AddComponent<FieldUI>();
+}
+
+void RegisterStageEntryScene(eng::Engine& engine, int stageNo) {
+  engine.RegisterScene("StageEntry", [stageNo](eng::Scene&) {
+    if (!TableReader::instance) eng::Object::Create("TableReader")->AddComponent<TableReader>();
+    eng::Object::Create("StageEntry")->AddComponent<StageEntry>()->mStageNo = stageNo;
+  });
+}

@@ -1,0 +1,101 @@
+#include "stage/HudHooks.h"
+
+#include "blocks/BlockData.h"
+#include "core/GameManager.h"
+#include "data/SoundManager.h"
+#include "engine/Log.h"
+
+namespace hud {
+
+void ResetStage(GameManager& gm) {
+  // The stage reset of stage play: until it is built, the least a stage start needs (the board
+  // cleared, the stage and its first map chosen, the whole move budget, MapLookAround).
+  gm.DeathAllBlockData();
+  gm.ClearBoard();
+  const int no = gm.nowGameType == StageValues::GameType::Type1 ? gm.miExtraStageNo : gm.miStageNo;
+  gm.mCurStageData = gm.mStageTable.Get(no);
+  gm.miCurFieldMapsIndex = 0;
+  gm.mCurMapData = gm.GetStageMapData(0);
+  int moves = 0;
+  if (gm.mCurStageData)
+    for (int i = 0; i < gm.mCurStageData->miMapCount && i < 6; ++i)
+      if (const MapData* m = gm.GetStageMapData(i)) moves += m->miMoveCount;
+  gm.miMoveCount = moves;
+  gm.mgamestate = GameState::MapLookAround;
+}
+
+int MissionTarget(const GameManager& gm, int slot) {
+  if (slot < 0 || slot > 2 || !gm.mCurStageData) return 0;
+  int sum = 0;
+  for (int i = 0; i < gm.mCurStageData->miMapCount && i < 6; ++i)
+    if (const MapData* m = gm.GetStageMapData(i)) sum += m->miM_Count[static_cast<size_t>(slot)];
+  return sum;
+}
+
+int RemainOfGimmickGoal(const GameManager& gm, MissionType, int slot) {
+  // The gimmicks' own remaining counts come with the gimmicks; until then the map's goal.
+  return MissionTarget(gm, slot);
+}
+
+std::string MissionIconName(MissionType type) { return "Mission_" + std::string(MissionTypeName(type)); }
+
+int ShownScore(const GameManager&) { return 0; }
+int ThreeStarScore(const GameManager&) { return 0; }
+int StarCount(const GameManager&) { return 0; }
+
+bool IsBossStage(const GameManager&) { return false; }
+float BossDealtShare(const GameManager&) { return 0.f; }
+bool BossRewardStored(const GameManager&, int) { return false; }
+int BossRewardGold(const GameManager&, int) { return 0; }
+
+bool SwapForDrag(GameManager& gm, BlockData* block, Direction dir) { return gm.StartSwapTurn(block, dir); }
+bool MovePassesPending(const GameManager&) {
+  // The small turn driver never clears its spent-move flag; the turn machine's flag is read here
+  // once it runs the per-turn passes.
+  return false;
+}
+bool WayCharacterWalking(const GameManager&) { return false; }
+bool GimmickAttackPlaying(const GameManager&) { return false; }
+bool LoadingCurtainBusy() { return false; }
+void HintClear(GameManager&, bool) {}
+
+void StartBoostSequence(GameManager& gm, const std::function<void()>& playBegins) {
+  // No start boosts are placed yet: the chain's end at once.
+  gm.mgamestate = GameState::BlockWait;
+  if (playBegins) playBegins();
+}
+
+void SkillButton(GameManager&, int index) { eng::LogInfo("HUD: skill item ", index + 1, " (skills are not in play yet)"); }
+void SkillPress(GameManager&, eng::Object*, bool) {}
+void DisableSkillButtons(GameManager&) {}
+void ShowPausePopup(GameManager&) { eng::LogInfo("HUD: pause (the pause popup is not in the game yet)"); }
+bool StageHasBeforeMissionTalk(GameManager&) { return false; }
+void ShowStoryTalk(GameManager&, const std::function<void()>& onClose) {
+  if (onClose) onClose();
+}
+void GameStartTalk(GameManager&) {}
+
+void PlayStageMusic(bool boss) {
+  if (SoundManager* s = SoundManager::Instance()) s->PlayMusicBGM(boss ? "BGM_Boss_1" : "BGM_InGame_1", true);
+}
+void HideColourBombBeams() {}
+void PlaySound(const std::string& key, float pitch) {
+  if (SoundManager* s = SoundManager::Instance()) s->PlayerEffectOneShot(key, pitch);
+}
+
+void PrepareStageTalk(GameManager&) {}
+void ResetPartnerTalk(GameManager&) {}
+void ClearNoMovesAdvertOffer(GameManager&) {}
+int ClearedLevel(const GameManager& gm) { return gm.GetiClearLevel(); }
+std::string FieldBackgroundSprite(int n) { return "InGame_BG_" + std::to_string(n < 0 || n > 6 ? 0 : n); }
+int ExtraLevel(const GameManager& gm) {
+  if (gm.nowGameType != StageValues::GameType::Type1) return -1;
+  for (const auto& [type, data] : gm.extraStageDic)
+    if (type == 1) return data.nowLevel;
+  return 0;
+}
+int ItemCount(const GameManager& gm, int item) { return gm.GetItemNum(item); }
+bool SkillInfoShown(const GameManager&) { return false; }
+void ShowQuitPopup(GameManager& gm) { gm.CB_QuitPopup(); }
+
+}  // namespace hud
