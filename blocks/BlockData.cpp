@@ -214,7 +214,14 @@ void BlockData::SetBombTween() {
 
 void BlockData::EnableHint(Direction dir) {
   eng::Object* o = GetObject();
-  if (!o || dir == Direction::None) return;
+  if (!o) return;
+  if (dir == Direction::None) {
+    // Toward the cell that the hinted move swaps with.
+    const GameManager& gm = *GameManager::Instance();
+    const int target = gm.iHintMoveIndex;
+    dir = GameManager::CheckHintBlockMoveDir(miCellIdx % 9, miCellIdx / 9, target % 9, target / 9);
+    if (dir == Direction::None) return;
+  }
   if (isHintTweening) DisableHint();
   mHintOriginPos = o->localPosition;
   isHintTweening = true;

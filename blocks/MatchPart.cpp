@@ -669,7 +669,7 @@ int MatchPart::GetMissionIndexByMissionType(MissionType type) const {
   return slot;
 }
 
-void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType blockType, int, eng::Vec3 position) {
+void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType blockType, int paintType, eng::Vec3 position) {
   const MapData* m = GM(this).mCurMapData;
   if (!m) return;
   int slot = -1;
@@ -679,6 +679,7 @@ void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType block
   if (slot < 0) slot = GetMissionIndexByMissionType(missionType);
   if (slot < 0) return;
   mMissionFlights.push_back({slot, missionType, blockType, position});
+  GM(this).LaunchMissionFlight(slot, missionType, blockType, paintType, position);
 }
 
 void MatchPart::ToDayMissionPlus(DailyMissionDay day) {

@@ -1,5 +1,8 @@
 #include "core/EffectManager.h"
 
+#include "blocks/ItemEffect.h"
+#include "core/SmallUiEffects.h"
+
 #include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "engine/Animation.h"
@@ -159,6 +162,8 @@ void EffectManager::FillPool(Pool& pool, std::string_view templatePath, int coun
 
 eng::Routine EffectManager::InitEffectPool() {
   EnsurePopupLayoutTypes();
+  RegisterFlightLayoutTypes();
+  RegisterSmallUiEffectTypes();
   LoadPangBlock2Image();
   for (size_t i = 0; i < m_TweenPositionData.size(); ++i)
     m_TweenPositionData[i] = std::string("Prefabs/Effect/CurveData/Postion/PCurve") + kCurveNames[i];
@@ -361,6 +366,78 @@ void EffectManager::AddColorBombEffect(eng::Vec3 position) {
 }
 void EffectManager::AddColorColorBombEffect(eng::Vec3 position) {
   ShowAndHideLater(EffectType::ColorBombColorBombPaticle, position, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fly effects
+
+const eng::TweenPosition* EffectManager::PositionCurve(Enum_PCurveType t) {
+  const size_t i = static_cast<size_t>(t);
+  if (i >= mPositionCurveObj.size()) return nullptr;
+  if (!mPositionCurveObj[i]) {
+    if (m_TweenPositionData[i].empty())
+      m_TweenPositionData[i] = std::string("Prefabs/Effect/CurveData/Postion/PCurve") + kCurveNames[i];
+    eng::Object* o = eng::Layouts::Instantiate(m_TweenPositionData[i], GetObject());
+    if (!o) return nullptr;
+    o->SetActive(false);
+    mPositionCurveObj[i] = o;
+  }
+  return mPositionCurveObj[i]->GetComponent<eng::TweenPosition>();
+}
+
+const eng::TweenScale* EffectManager::ScaleCurve(Enum_SCurveType t) {
+  const size_t i = static_cast<size_t>(t);
+  if (i >= mScaleCurveObj.size()) return nullptr;
+  if (!mScaleCurveObj[i]) {
+    if (m_TweenScaleData[i].empty())
+      m_TweenScaleData[i] = std::string("Prefabs/Effect/CurveData/Scale/SCurve") + kCurveNames[i];
+    eng::Object* o = eng::Layouts::Instantiate(m_TweenScaleData[i], GetObject());
+    if (!o) return nullptr;
+    o->SetActive(false);
+    mScaleCurveObj[i] = o;
+  }
+  return mScaleCurveObj[i]->GetComponent<eng::TweenScale>();
+}
+
+void EffectManager::PlayFly(Pool& pool, eng::Vec3 from, eng::Vec3 to, const std::string& sprite,
+                            Enum_PCurveType pCurve, const Enum_SCurveType* sCurve, eng::Vec3 rise,
+                            std::function<void()> finish) {
+  eng::Object* o = pool.Get().get();
+  if (!o) {
+    // No flight to show (the pool did not load): the arrival still happens.
+    if (finish) finish();
+    return;
+  }
+  ItemEffect* fly = o->GetComponent<ItemEffect>();
+  if (!fly) fly = o->AddComponent<ItemEffect>();
+  o->SetActive(true);
+  const eng::TweenPosition* pos = PositionCurve(pCurve);
+  const eng::TweenScale* scale = sCurve ? ScaleCurve(*sCurve) : nullptr;
+  if (rise.x == 0.f && rise.y == 0.f && rise.z == 0.f) fly->MoveUp(from, to, sprite, pos, scale, std::move(finish));
+  else fly->MoveStart(from, rise, to, sprite, pos, scale, std::move(finish));
+}
+
+void EffectManager::PlayItemEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+                                   Enum_SCurveType sCurve, eng::Vec3 rise, std::function<void()> finish) {
+  PlayFly(ItemEffectLest, from, to, sprite, pCurve, &sCurve, rise, std::move(finish));
+}
+
+void EffectManager::PlayBubbleMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite,
+                                         Enum_PCurveType pCurve, Enum_SCurveType sCurve, eng::Vec3 rise,
+                                         std::function<void()> finish) {
+  PlayFly(BubbleMoveEffectList, from, to, sprite, pCurve, &sCurve, rise, std::move(finish));
+}
+
+void EffectManager::PlayCannonBallMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite,
+                                             Enum_PCurveType pCurve, Enum_SCurveType sCurve, eng::Vec3 rise,
+                                             std::function<void()> finish) {
+  PlayFly(CannonBallMoveEffectList, from, to, sprite, pCurve, &sCurve, rise, std::move(finish));
+}
+
+void EffectManager::PlayThrowShellMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite,
+                                             Enum_PCurveType pCurve, Enum_SCurveType, eng::Vec3 rise,
+                                             std::function<void()> finish) {
+  PlayFly(ShellThrowEffectList, from, to, sprite, pCurve, nullptr, rise, std::move(finish));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Pools of short visual effects (bursts, tile hits, skills, flights), built once while the title
 // loads and handed out in turn. Nothing is created while playing: effects are shown and hidden.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/RingBuffer.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
+#include "engine/Tweener.h"
 
 namespace eng {
 class Texture;
@@ -112,6 +114,18 @@ class EffectManager : public eng::Component {
   void AddColorBombEffect(eng::Vec3 position);
   void AddColorColorBombEffect(eng::Vec3 position);
 
+  // Fly effects: the pool's next object flies from `from` to `to` (UI units) along the position
+  // curve and the scale curve; through `from + rise` first when rise is not zero. The callback
+  // (may be empty) runs on arrival. The shell throw has no scale curve.
+  void PlayItemEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+                      Enum_SCurveType sCurve, eng::Vec3 rise, std::function<void()> finish);
+  void PlayBubbleMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+                            Enum_SCurveType sCurve, eng::Vec3 rise, std::function<void()> finish);
+  void PlayCannonBallMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+                                Enum_SCurveType sCurve, eng::Vec3 rise, std::function<void()> finish);
+  void PlayThrowShellMoveEffect(eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+                                Enum_SCurveType sCurve, eng::Vec3 rise, std::function<void()> finish);
+
   // --- Pools ---
   using Pool = RingBuffer<eng::Weak<eng::Object>>;
   std::vector<Pool> EffectList;
@@ -130,6 +144,13 @@ class EffectManager : public eng::Component {
   eng::Object* TakeAt(EffectType type, eng::Vec3 position);
   eng::Object* ShowSpriteAni(EffectType type, eng::Vec3 position, const char* sound);
   void ShowAndHideLater(EffectType type, eng::Vec3 position, float scale);
+  void PlayFly(Pool& pool, eng::Vec3 from, eng::Vec3 to, const std::string& sprite, Enum_PCurveType pCurve,
+               const Enum_SCurveType* sCurve, eng::Vec3 rise, std::function<void()> finish);
+  // The curve templates, made once under the manager (hidden) and read by the fly effects.
+  const eng::TweenPosition* PositionCurve(Enum_PCurveType t);
+  const eng::TweenScale* ScaleCurve(Enum_SCurveType t);
+  std::array<eng::Weak<eng::Object>, 8> mPositionCurveObj;
+  std::array<eng::Weak<eng::Object>, 7> mScaleCurveObj;
 
   static eng::Weak<EffectManager> sInstance;
   static eng::Weak<eng::Object> sCarrierObject;

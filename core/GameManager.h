@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "blocks/BlockColoursPart.h"
+#include "blocks/FlightPart.h"
+#include "blocks/HintPart.h"
 #include "blocks/MatchPart.h"
 #include "blocks/SettlePart.h"
 #include "board/BoardRegistriesPart.h"
@@ -21,6 +23,7 @@
 #include "engine/Engine.h"
 #include "lobby/LobbyPart.h"
 #include "stage/FinalePart.h"
+#include "stage/HudNotices.h"
 #include "stage/ScorePart.h"
 #include "stage/StagePopupsPart.h"
 
@@ -40,7 +43,10 @@ class GameManager : public eng::Component,
                     public ScorePart,
                     public FinalePart,
                     public StagePopupsPart,
-                    public LobbyPart {
+                    public LobbyPart,
+                    public HintPart,
+                    public FlightPart,
+                    public ClearPopupPart {
  public:
   using GameState = ::GameState;
 

@@ -16,6 +16,8 @@
 #include "board/TileType.h"
 #include "core/UIContainer.h"
 #include "engine/Engine.h"
+#include "stage/HudNotices.h"
+#include "stage/MapMove.h"
 
 namespace eng {
 class Label;
@@ -26,7 +28,7 @@ class Widget;
 class BlockData;
 class FieldUILocal;
 
-class FieldUI : public UIContainer {
+class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart {
  public:
   // One goal entry of the top bar, made from "Prefabs/UI/SmallGoal" under the goal grid.
   struct SmallGoal {

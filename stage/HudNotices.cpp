@@ -1,0 +1,243 @@
+#include "stage/HudNotices.h"
+
+#include "board/TileHitPart.h"
+#include "core/GameManager.h"
+#include "core/SmallUiEffects.h"
+#include "data/LM.h"
+#include "data/SoundManager.h"
+#include "engine/Layouts.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Widgets.h"
+#include "stage/FieldUI.h"
+
+namespace {
+
+FieldUI& Field(HudNoticesPart* p) { return static_cast<FieldUI&>(*p); }
+
+// The first object of that name at any depth under root (root itself excluded).
+eng::Object* FindDeep(eng::Object* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (size_t i = 0; i < root->ChildCount(); ++i) {
+    eng::Object* c = root->Child(i);
+    if (c->Name() == name) return c;
+    if (eng::Object* d = FindDeep(c, name)) return d;
+  }
+  return nullptr;
+}
+
+constexpr const char* kComboSounds[] = {"Effect_Combo_Good", "Effect_Combo_Great", "Effect_Combo_Excellent"};
+
+}  // namespace
+
+HudNoticesPart::Hooks& HudNoticesPart::NoticeHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+void HudNoticesPart::BindNotices() {
+  RegisterSmallUiEffectTypes();
+  FieldUI& f = Field(this);
+  eng::Object* hud = f.GetObject();
+  if (!f.mShuffleObj) f.mShuffleObj = FindDeep(hud, "Shuffle");
+  if (!f.mTween_Shuffle && f.mShuffleObj)
+    if (auto* t = f.mShuffleObj->GetComponent<eng::Tweener>()) f.mTween_Shuffle = t;
+  if (!ShuffleFade) ShuffleFade = FindDeep(hud, "ShuffleFade");
+  if (!f.MentObj) f.MentObj = FindDeep(hud, "MentObj");
+  if (!f.mLogoSpineObj) f.mLogoSpineObj = FindDeep(hud, "ClearLogo");
+  if (f.mLogoSpineObj && !mLogoSpineAni) {
+    ClearLogo* c = f.mLogoSpineObj->GetComponent<ClearLogo>();
+    if (!c) c = f.mLogoSpineObj->AddComponent<ClearLogo>();
+    mLogoSpineAni = c;
+  }
+  if (mLogoSpineAni && !mLogoSpineAni->onHidden)
+    mLogoSpineAni->onHidden = [w = eng::Weak<FieldUI>(&f)] {
+      if (FieldUI* h = w.get()) h->IllustChangeTop();
+    };
+  auto bind = [&](eng::Weak<eng::Object>& w, const char* name) {
+    if (!w) w = FindDeep(hud, name);
+  };
+  bind(f.Moveillust, "Moveillust");
+  bind(f.MoveillustLabelObj, "MoveillustLabel");
+  bind(f.MoveillustBackG, "MoveillustBackG");
+  bind(f.EffLight, "EffLight");
+  bind(f.EffParticle, "EffParticle");
+  if (!MoveIllustLabel && f.MoveillustLabelObj) {
+    eng::Object* l = f.MoveillustLabelObj->Find("Label");
+    if (auto* lab = (l ? l : f.MoveillustLabelObj.get())->GetComponent<eng::Label>()) MoveIllustLabel = lab;
+  }
+  // Combo texts clear the HUD's flag when they have played.
+  if (eng::Object* ment = f.MentObj.get())
+    for (size_t i = 0; i < ment->ChildCount(); ++i)
+      if (auto* c = ment->Child(i)->GetComponent<ComboTextTween>(); c && !c->onReset)
+        c->onReset = [w = eng::Weak<FieldUI>(&f)] {
+          if (FieldUI* h = w.get()) h->playingCombo = false;
+        };
+}
+
+// --- Shuffle notice -------------------------------------------------------------------------------
+
+void HudNoticesPart::ShowShuffle() {
+  FieldUI& f = Field(this);
+  BindNotices();
+  eng::Tweener* t = f.mTween_Shuffle.get();
+  if (ShuffleFade) ShuffleFade->SetActive(true);
+  if (!t) {
+    // No notice on this screen: the board is shuffled all the same.
+    eng::LogOnce(eng::LogLevel::Warning, "HUD: no shuffle notice; shuffling without it");
+    OnFinished_Shuffle();
+    return;
+  }
+  t->GetObject()->SetActive(true);
+  t->SetEnabled(true);
+  t->ClearOnFinished();
+  t->AddOnFinished([w = eng::Weak<FieldUI>(&Field(this))] {
+    if (FieldUI* hud = w.get()) hud->OnFinished_Shuffle();
+  }, true);
+  t->PlayForward();
+  t->ResetToBeginning();
+}
+
+void HudNoticesPart::OnFinished_Shuffle() {
+  FieldUI& f = Field(this);
+  f.StopRoutine("WaitHideShuffle");
+  f.StartRoutine(WaitHideShuffle(), "WaitHideShuffle");
+}
+
+eng::Routine HudNoticesPart::WaitHideShuffle() {
+  FieldUI& f = Field(this);
+  GameManager& gm = *GameManager::Instance();
+  gm.ShuffleBlock();
+  co_await eng::WaitForSeconds(1.f);
+  gm.bShuffleCheck = true;
+  if (eng::Tweener* t = f.mTween_Shuffle.get()) {
+    t->ClearOnFinished();
+    t->PlayReverse();
+  }
+  gm.mgamestate = GameState::Matching;
+  co_await eng::WaitForSeconds(0.5f);
+  if (ShuffleFade) ShuffleFade->SetActive(false);
+}
+
+void HudNoticesPart::HideShuffle() {
+  FieldUI& f = Field(this);
+  f.Invoke(1.f, [w = eng::Weak<FieldUI>(&f)] {
+    FieldUI* hud = w.get();
+    if (!hud) return;
+    GameManager& gm = *GameManager::Instance();
+    gm.ShuffleBlock();
+    gm.bShuffleCheck = true;
+    if (eng::Tweener* t = hud->mTween_Shuffle.get()) {
+      t->ClearOnFinished();
+      t->PlayReverse();
+    }
+    gm.mgamestate = GameState::Matching;
+  });
+}
+
+void HudNoticesPart::OnFinished_Hide() {
+  FieldUI& f = Field(this);
+  if (eng::Tweener* t = f.mTween_Shuffle.get()) t->SetEnabled(false);
+}
+
+// --- Stage clear ----------------------------------------------------------------------------------
+
+void HudNoticesPart::ShowStageClear() {
+  BindNotices();
+  FieldUI& f = Field(this);
+  GameManager& gm = *GameManager::Instance();
+  const Hooks& hooks = NoticeHooks();
+  if (hooks.gameAllStopDialog) hooks.gameAllStopDialog();
+  const bool talk = hooks.hasBeforeFinaleTalk && hooks.showPanelCharacterTalk && hooks.hasBeforeFinaleTalk() &&
+                    gm.GetiClearLevel() < gm.miStageNo;
+  auto logoThenGoOn = [w = eng::Weak<FieldUI>(&f)] {
+    FieldUI* hud = w.get();
+    if (!hud) return;
+    GameManager::Instance()->ShowClearPopup();
+    hud->Invoke(0.6f, [w] {
+      if (FieldUI* h = w.get()) h->OnFinished_StageClear();
+    });
+  };
+  if (talk) hooks.showPanelCharacterTalk(2, logoThenGoOn);
+  else logoThenGoOn();
+}
+
+void HudNoticesPart::OnFinished_StageClear() {
+  FieldUI& f = Field(this);
+  f.Invoke(1.f, [w = eng::Weak<FieldUI>(&f)] {
+    if (FieldUI* hud = w.get()) hud->HideStageClear();
+  });
+}
+
+void HudNoticesPart::HideStageClear() { GameManager::Instance()->mbShowStageClear = true; }
+
+void HudNoticesPart::IllustChangeTop() {
+  FieldUI& f = Field(this);
+  BindNotices();
+  if (f.playerLeft) f.playerLeft->SetActive(false);
+  if (f.Bottom_Hide_Obj) f.Bottom_Hide_Obj->SetActive(false);
+  const Hooks& hooks = NoticeHooks();
+  if (MoveIllustLabel && hooks.nextResultTalkLine) MoveIllustLabel->SetText(hooks.nextResultTalkLine());
+  const int moves = GameManager::Instance()->miMoveCount;
+  if (f.EffLight) f.EffLight->SetActive(moves > 5);
+  if (f.EffParticle) f.EffParticle->SetActive(moves > 10);
+  for (eng::Object* o : {f.Moveillust.get(), f.MoveillustLabelObj.get(), f.MoveillustBackG.get()})
+    if (o) o->SetActive(true);
+}
+
+// --- Combos ---------------------------------------------------------------------------------------
+
+void HudNoticesPart::CheckCombo() {
+  const int chain = GameManager::Instance()->chainGimCount;
+  if (chain == 2 || chain == 3) ShowComboText(0, 0);
+  else if (chain == 4 || chain == 5) ShowComboText(1, 0);
+  else if (chain > 5) ShowComboText(2, 0);
+}
+
+void HudNoticesPart::ShowComboText(int index, int) {
+  FieldUI& f = Field(this);
+  if (playingCombo || index < 0 || index > 2) return;
+  BindNotices();
+  if (!f.MentObj || static_cast<size_t>(index) >= f.MentObj->ChildCount()) return;
+  playingCombo = true;
+  f.MentObj->SetActive(true);
+  f.MentObj->Child(static_cast<size_t>(index))->SetActive(true);
+  PlayBoardSound(kComboSounds[index], 1.f);
+}
+
+void HudNoticesPart::HideComboText() {
+  FieldUI& f = Field(this);
+  BindNotices();
+  if (f.MentObj)
+    for (size_t i = 0; i < f.MentObj->ChildCount(); ++i) f.MentObj->Child(i)->SetActive(false);
+  playingCombo = false;
+}
+
+void HudNoticesPart::SettingComboPos(eng::Vec3 pos) {
+  FieldUI& f = Field(this);
+  if (playingCombo) return;
+  BindNotices();
+  if (!f.MentObj) return;
+  if (pos.x < -225.f) pos.x = -200.f;
+  else if (pos.x >= 225.f) pos.x = 200.f;
+  f.MentObj->localPosition = {pos.x, pos.y, pos.z};
+}
+
+// --- Clear logo (game manager) --------------------------------------------------------------------
+
+std::function<void()>& ClearPopupPart::FeverMusicHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void ClearPopupPart::ShowClearPopup() {
+  if (SoundManager::Exists()) SoundManager::Instance()->StopBGM();
+  if (const auto& fever = FeverMusicHook()) fever();
+  FieldUI* f = static_cast<GameManager&>(*this).Field();
+  if (!f) return;
+  f->BindNotices();
+  if (eng::Object* logo = f->mLogoSpineObj.get()) {
+    logo->SetActive(true);
+    if (ClearLogo* c = f->mLogoSpineAni.get()) c->Show();
+  }
+}
