@@ -123,10 +123,6 @@ eng::Vec3 GameManager::ScreenToUIScreenPos(eng::Vec3 p) const {
   return {p.x * 720.f / eng::Screen::width() - 360.f, p.y * 1280.f / eng::Screen::height() - 640.f, p.z};
 }
 
-void GameManager::LoadTitle() { eng::Engine::Current().LoadScene("Title"); }
-void GameManager::LoadLobby() { eng::Engine::Current().LoadScene("Lobby"); }
-void GameManager::LoadGame() { eng::Engine::Current().LoadScene("Game"); }
-
 eng::Routine GameManager::StartTimeSpin() {
   for (;;) co_await eng::WaitForSecondsRealtime(30);
 }

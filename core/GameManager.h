@@ -18,6 +18,7 @@
 #include "core/GameTypes.h"
 #include "core/PopupPart.h"
 #include "core/SavedProgress.h"
+#include "core/SceneFlowPart.h"
 #include "core/StageValues.h"
 #include "data/GameDataPart.h"
 #include "engine/Engine.h"
@@ -46,7 +47,8 @@ class GameManager : public eng::Component,
                     public LobbyPart,
                     public HintPart,
                     public FlightPart,
-                    public ClearPopupPart {
+                    public ClearPopupPart,
+                    public SceneFlowPart {
  public:
   using GameState = ::GameState;
 
@@ -81,11 +83,6 @@ class GameManager : public eng::Component,
 
   // Screen position to the 720 x 1280 UI space centred on the origin.
   eng::Vec3 ScreenToUIScreenPos(eng::Vec3 screenPos) const;
-
-  // Scene loads.
-  void LoadTitle();
-  void LoadLobby();
-  void LoadGame();
 
   // --- Start-up and scene state ---
   bool mbApplicationStart = false;

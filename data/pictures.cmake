@@ -1,0 +1,2 @@
+# The preloaded picture cache.
+target_sources(gh_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RecollectionTextureLoader.cpp)
