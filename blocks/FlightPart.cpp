@@ -9,36 +9,24 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
+#include "stage/FieldUI.h"
 
 namespace {
 
-// Goal entries of the HUD's top bar, one per mission slot that shows a goal (empty and boss
-// slots have none).
-eng::Object* GoalEntryOfSlot(int slot) {
-  GameManager& gm = *GameManager::Instance();
-  const MapData* map = gm.mCurMapData;
-  eng::Object* grid = eng::Object::FindGlobal("UI Root/FieldUI/Top/TopBar/Mission/Grid");
-  if (!map || !grid || slot < 0 || slot > 2) return nullptr;
-  size_t entry = 0;
-  for (int i = 0; i < slot && i < static_cast<int>(map->m_ListMissionType.size()); ++i) {
-    const MissionType t = map->m_ListMissionType[static_cast<size_t>(i)];
-    if (t != MissionType::None && t != MissionType::Boss_Stage) ++entry;
-  }
-  return entry < grid->ChildCount() ? grid->Child(entry) : nullptr;
-}
-
 bool DefaultGoalWorldPosition(int slot, eng::Vec3& world) {
-  eng::Object* entry = GoalEntryOfSlot(slot);
-  if (!entry) return false;
-  eng::Object* icon = entry->Find("GoalIcon");
-  world = (icon ? icon : entry)->WorldPosition();
+  FieldUI* f = GameManager::Instance()->Field();
+  if (!f || !f->GoalOfSlot(slot)) return false;
+  world = f->GetGoalPositionByMissionIndex(slot);
   return true;
 }
 
-std::string DefaultMissionIcon(MissionType type, int) {
-  // The HUD's goal icon of the kind ("Mission_" + the mission's number) until the goal panel
-  // gives its own.
-  return "Mission_" + std::to_string(static_cast<int>(type));
+void DefaultUpdateMissionText(int slot, int delta) {
+  if (FieldUI* f = GameManager::Instance()->Field()) f->UpdateMissionText(slot, delta);
+}
+
+std::string DefaultMissionIcon(MissionType type, int slot) {
+  FieldUI* f = GameManager::Instance()->Field();
+  return f ? f->GetMissionIconName(type, slot) : std::string();
 }
 
 }  // namespace
@@ -47,6 +35,7 @@ FlightPart::Hooks& FlightPart::FlightHooks() {
   static Hooks hooks = [] {
     Hooks h;
     h.goalWorldPosition = DefaultGoalWorldPosition;
+    h.updateMissionText = DefaultUpdateMissionText;
     h.missionIconName = DefaultMissionIcon;
     return h;
   }();
