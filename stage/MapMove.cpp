@@ -11,7 +11,10 @@ namespace {
 
 FieldUI& Field(MapMovePart* p) { return static_cast<FieldUI&>(*p); }
 
-eng::Object* CenterOf(FieldUI& f) { return f.GetObject()->Find("Center"); }
+eng::Object* CenterOf(FieldUI& f) {
+  if (!f.mCenterObj) f.mCenterObj = f.GetObject()->Find("Center");
+  return f.mCenterObj.get();
+}
 
 float Distance(eng::Vec3 a, eng::Vec3 b) {
   const eng::Vec3 d = a - b;
@@ -37,11 +40,14 @@ void MapMovePart::MapMove() {
   gm.miCurFieldMapsIndex = next;
   // The next map's record: its goals, its kinds of blocks.
   if (const MapData* m = gm.GetStageMapData(next)) gm.mCurMapData = m;
-  if (const auto& hook = MapChangedHook()) hook();
+  // The goal entries of the new map, as at a stage start.
+  FieldUI& hud = Field(this);
+  hud.SettingMissionText();
+  hud.UpdateText();
+  for (int i = 0; i < 3; ++i) hud.UpdateMissionText(i, 0);
   const int w = stage->miWayPoint[static_cast<size_t>(next)];
-  FieldUI& f = Field(this);
-  f.StopRoutine("Co_MapMove");
-  f.StartRoutine(Co_MapMove(CenterPositionForSlot(w)), "Co_MapMove");
+  hud.StopRoutine("Co_MapMove");
+  hud.StartRoutine(Co_MapMove(CenterPositionForSlot(w)), "Co_MapMove");
 }
 
 eng::Routine MapMovePart::Co_MapMove(eng::Vec3 vTarget) {
@@ -77,9 +83,4 @@ eng::Routine MapMovePart::Co_MapLookAround() {
   for (int k = n; k >= 2; --k) co_await Co_MapMove(CenterPositionForSlot(stage->miWayPoint[static_cast<size_t>(k - 2)]));
   mbMapLookAroundDone = false;
   gm.mgamestate = GameState::InputWait;
-}
-
-std::function<void()>& MapMovePart::MapChangedHook() {
-  static std::function<void()> hook;
-  return hook;
 }

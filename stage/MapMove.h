@@ -2,8 +2,6 @@
 // The HUD's share for stages of several maps: every map lies in one slot of a three-by-three
 // layout under the board centre ("Center"); when the goals of the current map are met the next
 // map becomes current and the board centre slides until its slot is in view.
-#include <functional>
-
 #include "engine/Engine.h"
 
 class MapMovePart {
@@ -17,14 +15,11 @@ class MapMovePart {
 
   // The board centre's local position that brings slot w (1..9) into view.
   static eng::Vec3 CenterPositionForSlot(int w);
-  // The turn loop, with the state already MapMove: the next map becomes current and the board
-  // slides to it; play goes on in InputWait when it arrives.
+  // The turn loop, with the state already MapMove: the next map becomes current (its record and
+  // its goal entries on the HUD) and the board slides to it; play goes on in InputWait when it
+  // arrives.
   void MapMove();
   eng::Routine Co_MapMove(eng::Vec3 vTarget);
   // Shows the last map first and travels back to the first (no flow starts it).
   eng::Routine Co_MapLookAround();
-
-  // Runs when the next map has become current, before the slide: the HUD rebuilds its goal
-  // entries for the new map there.
-  static std::function<void()>& MapChangedHook();
 };
