@@ -2,7 +2,10 @@
 
 #include "core/StartupScreens.h"
 #include "data/TableReader.h"
+#include "engine/Layouts.h"
+#include "lobby/LobbyScrollView.h"
 #include "lobby/LobbyUI.h"
+#include "lobby/StoryPanels.h"
 #include "stage/HudEntry.h"
 
 void RegisterGameScenes(eng::Engine& engine) {
@@ -14,7 +17,10 @@ void RegisterGameScenes(eng::Engine& engine) {
     eng::Object::Create("UI Root")->CreateChild("TitleUI")->AddComponent<TitleUI>();
   });
   engine.RegisterScene("Lobby", [](eng::Scene&) {
-    eng::Object::Create("UI Root")->CreateChild("LobbyUI")->AddComponent<LobbyUI>();
+    eng::Object* root = eng::Object::Create("UI Root");
+    EnsureStoryPanelLayoutTypes();
+    EnsureLobbyLayoutTypes();
+    if (!eng::Layouts::Instantiate("Prefabs/UI/Lobby/LobbyUI", root)) root->CreateChild("LobbyUI")->AddComponent<LobbyUI>();
   });
   engine.RegisterScene("Game", [](eng::Scene&) { MakeStageScreen(); });
 }

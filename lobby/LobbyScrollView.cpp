@@ -265,6 +265,8 @@ void Lobby_ScrollView::Show_ChapterList() {
   HideObject(false);
   UpdateCk = true;
   if (eng::Label* l = ChapterName.get()) l->SetText(PopupMsg("ChapterName_1"));
+  if (eng::Object* h = GetObject()->Find("ChapterListView/Heading"))
+    if (auto* l = h->GetComponent<eng::Label>()) l->SetText(PopupMsg("Lobby_ChapterListBtn"));
   if (eng::Object* v = ChapterListView.get()) v->SetActive(true);
 }
 
@@ -436,6 +438,9 @@ void EnsureLobbyLayoutTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  eng::Layouts::RegisterComponent("LobbyUI", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
+    return static_cast<eng::Component*>(obj.AddComponent<LobbyUI>());
+  });
   eng::Layouts::RegisterComponent("Lobby_ScrollView", [](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext&) {
     auto* c = obj.AddComponent<Lobby_ScrollView>();
     eng::Layouts::Read(j, "pos_x", c->pos_x);

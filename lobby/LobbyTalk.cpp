@@ -260,7 +260,13 @@ void LobbyTalk::ShowDialogBox(TalkSituation, bool left, const std::string& line)
   eng::Object* box = (left ? LeftTalkBox : RightTalkBox).get();
   if (!box) return;
   if (eng::Object* l = box->Find("Label"))
-    if (auto* label = l->GetComponent<eng::Label>()) label->SetText(line);
+    if (auto* label = l->GetComponent<eng::Label>()) {
+      label->SetText(line);
+      // The bubble grows with the line.
+      if (auto* bubble = box->GetComponent<eng::Sprite>()) bubble->size.y = std::max(104.f, label->PrintedSize().y + 40.f);
+      if (eng::Object* tail = box->Find("Tail"))
+        if (auto* bubble = box->GetComponent<eng::Sprite>()) tail->localPosition.y = -bubble->size.y * 0.5f - 8.f;
+    }
   box->SetActive(true);
   if (auto* reset = box->GetComponent<DailyDialogTweenReset>()) reset->tweenReset();
   uint64_t& pending = left ? hideLeft_ : hideRight_;

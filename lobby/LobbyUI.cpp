@@ -10,6 +10,7 @@
 #include "data/TableReader.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Random.h"
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
@@ -45,6 +46,16 @@ void SetText(const eng::Weak<eng::Label>& l, const std::string& text) {
   if (eng::Label* p = l.get()) p->SetText(text);
 }
 
+// The screen's template with its root's components left out (they are on this object already).
+nlohmann::json ScreenTemplateWithoutRoot() {
+  std::optional<std::string> text = eng::Resources::LoadText("layouts/Prefabs/UI/Lobby/LobbyUI.json");
+  if (!text) return nlohmann::json::object();
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object()) return nlohmann::json::object();
+  j.erase("components");
+  return j;
+}
+
 std::string ChapterTalkKey(int chapter) { return "Chapter_StartTalk_" + std::to_string(chapter); }
 
 }  // namespace
@@ -65,7 +76,13 @@ void LobbyUI::Awake() {
   EnsureLobbyLayoutTypes();
   eng::Object* root = GetObject();
   if (!root->GetComponent<eng::Panel>()) root->AddComponent<eng::Panel>();
-  if (root->ChildCount() == 0) eng::Layouts::Instantiate("Prefabs/UI/Lobby/LobbyScreen", root);
+  if (root->ChildCount() == 0) {
+    // Made in code: take the parts of the screen's template.
+    if (eng::Object* made = eng::Layouts::InstantiateJson(ScreenTemplateWithoutRoot(), root, "Prefabs/UI/Lobby/LobbyUI")) {
+      while (made->ChildCount() > 0) made->Child(0)->SetParent(root);
+      made->Destroy();
+    }
+  }
 
   mListObj = PartObj(root, "ScrollList");
   msStageBtn = Part<eng::Label>(root, "Bottom/Btn_Start/Caption");
@@ -389,6 +406,11 @@ void LobbyUI::Localizing_Funtion() {
       if (auto* l = o->GetComponent<eng::Label>()) l->SetText(PopupMsg(key));
   };
   caption("Bottom/StageListBtn/Label", "Lobby_ChapterListBtn");
+  if (eng::Object* o = root->Find("Top/ChapterPlate/Label"))
+    if (auto* l = o->GetComponent<eng::Label>()) {
+      const std::string n = std::to_string(GameManager::Instance()->GetInt_ChapterNumber());
+      l->SetText(PopupMsg("Lobby_Chapter") + " " + n + "  " + PopupMsg("ChapterName_" + n));
+    }
   caption("LeftColumn/DailyMission/Label", "Lobby_DailyMissionBtn");
   caption("LeftColumn/starPuzzle/Label", "Lobby_StarPuzzleBtn");
   caption("RightColumn/extraList/Label", "Lobby_ExtraStageBtn");
