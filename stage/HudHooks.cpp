@@ -39,14 +39,36 @@ int RemainOfGimmickGoal(const GameManager& gm, MissionType, int slot) {
 
 std::string MissionIconName(MissionType type) { return "Mission_" + std::string(MissionTypeName(type)); }
 
-int ShownScore(const GameManager&) { return 0; }
-int ThreeStarScore(const GameManager&) { return 0; }
-int StarCount(const GameManager&) { return 0; }
+int ShownScore(const GameManager& gm) { return gm.miStageScore; }
+int ThreeStarScore(const GameManager& gm) { return gm.GetScoreCount(true); }
+int StarCount(const GameManager& gm) { return gm.GetStarCount(); }
 
-bool IsBossStage(const GameManager&) { return false; }
-float BossDealtShare(const GameManager&) { return 0.f; }
-bool BossRewardStored(const GameManager&, int) { return false; }
-int BossRewardGold(const GameManager&, int) { return 0; }
+namespace {
+// The boss's hit points for the stage, once the boss stages keep them.
+template <class G>
+int BossHitPoints(const G& g) {
+  if constexpr (requires { g.Now_Boss_Stage_Hp; }) return static_cast<int>(g.Now_Boss_Stage_Hp);
+  else return 0;
+}
+}  // namespace
+
+bool IsBossStage(const GameManager& gm) { return gm.Boss_Stage; }
+float BossDealtShare(const GameManager& gm) {
+  const int hp = BossHitPoints(gm);
+  return hp > 0 ? static_cast<float>(gm.BossHP) / static_cast<float>(hp) : 0.f;
+}
+bool BossRewardStored(const GameManager& gm, int star) {
+  if (star < 0 || star > 2) return false;
+  return gm.IsBossStageGetReWordCount(gm.miStageNo)[static_cast<size_t>(star)];
+}
+int BossRewardGold(const GameManager& gm, int star) {
+  auto it = gm.BossReword_Dic.find(gm.miStageNo);
+  if (star < 0 || star > 2 || it == gm.BossReword_Dic.end()) {
+    eng::LogWarning("HUD: stage ", gm.miStageNo, " has no boss reward for star ", star + 1);
+    return 0;
+  }
+  return it->second[static_cast<size_t>(star)];
+}
 
 bool SwapForDrag(GameManager& gm, BlockData* block, Direction dir) { return gm.StartSwapTurn(block, dir); }
 bool MovePassesPending(const GameManager&) {
