@@ -76,11 +76,38 @@ void FieldUI::Awake() {
       gm->Init_Tutorial();
       gm->ClearUIFocusStack();
       gm->PushUIFocus(GetObject());
+      BindGoalHooks();
     } else {
       gm->ApplicationStart();
     }
   }
   UIContainer::Awake();
+}
+
+// Mission piece flights aim at this HUD's goal entries; a map move rebuilds them for the new map.
+void FieldUI::BindGoalHooks() {
+  eng::Weak<FieldUI> self(this);
+  auto& h = GameManager::FlightHooks();
+  h.goalWorldPosition = [self](int slot, eng::Vec3& world) {
+    FieldUI* f = self.get();
+    if (!f || !f->GoalOfSlot(slot)) return false;
+    world = f->GetGoalPositionByMissionIndex(slot);
+    return true;
+  };
+  h.updateMissionText = [self](int slot, int delta) {
+    if (FieldUI* f = self.get()) f->UpdateMissionText(slot, delta);
+  };
+  h.missionIconName = [self](MissionType type, int slot) {
+    FieldUI* f = self.get();
+    return f ? f->GetMissionIconName(type, slot) : std::string();
+  };
+  MapMovePart::MapChangedHook() = [self] {
+    FieldUI* f = self.get();
+    if (!f) return;
+    f->SettingMissionText();
+    f->UpdateText();
+    for (int i = 0; i < 3; ++i) f->UpdateMissionText(i, 0);
+  };
 }
 
 void FieldUI::MakeBoardObjects() {
@@ -310,29 +337,21 @@ eng::Routine FieldUI::Co_ShowMission() {
   UIContainer::mbEnableBackKey = false;
   eng::Weak<FieldUI> self(this);
   eng::Weak<eng::Object> wp(panel);
-  // In from above, a small settle, a hold of 1.5 s, a small rise and out at the bottom: 2.6 s.
-  eng::Tweens::MoveLocalY(panel, -50, 0.5f).SetOwner(this).SetEase(eng::Ease::OutQuad).OnComplete([self, wp, rest] {
-    eng::Object* p = wp.get();
-    if (!p || !self) return;
-    eng::Tweens::MoveLocalY(p, 0, 0.05f).SetOwner(self.get()).OnComplete([self, wp, rest] {
-      eng::Object* p = wp.get();
-      if (!p || !self) return;
-      eng::Tweens::MoveLocalY(p, 50, 0.05f).SetDelay(1.5f).SetOwner(self.get()).OnComplete([self, wp, rest] {
-        eng::Object* p = wp.get();
-        if (!p || !self) return;
-        eng::Tweens::MoveLocalY(p, -1000, 0.5f).SetOwner(self.get()).SetEase(eng::Ease::InQuad).OnComplete([self, wp, rest] {
-          if (eng::Object* p = wp.get()) {
-            if (eng::Object* g = p->Find("Grid"))
-              for (size_t i = 0; i < g->ChildCount(); ++i) {
-                g->Child(i)->SetActive(false);
-                g->Child(i)->Destroy();
-              }
-            p->localPosition = rest;
-          }
-          if (FieldUI* f = self.get()) f->EndOfGoalAnnouncement();
-        });
-      });
-    });
+  // In from above, a small settle, a hold of 1.5 s, a small rise and out at the bottom: 2.6 s,
+  // laid out at once so that no step waits a frame for the one before it.
+  eng::Tweens::MoveLocalY(panel, -50, 0.5f).SetOwner(this).SetEase(eng::Ease::OutQuad);
+  eng::Tweens::MoveLocalY(panel, 0, 0.05f).SetDelay(0.5f).SetOwner(this);
+  eng::Tweens::MoveLocalY(panel, 50, 0.05f).SetDelay(2.05f).SetOwner(this);
+  eng::Tweens::MoveLocalY(panel, -1000, 0.5f).SetDelay(2.1f).SetOwner(this).SetEase(eng::Ease::InQuad).OnComplete([self, wp, rest] {
+    if (eng::Object* p = wp.get()) {
+      if (eng::Object* g = p->Find("Grid"))
+        for (size_t i = 0; i < g->ChildCount(); ++i) {
+          g->Child(i)->SetActive(false);
+          g->Child(i)->Destroy();
+        }
+      p->localPosition = rest;
+    }
+    if (FieldUI* f = self.get()) f->EndOfGoalAnnouncement();
   });
 }
 

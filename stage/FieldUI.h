@@ -177,6 +177,7 @@ class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart {
 
  private:
   void MakeBoardObjects();
+  void BindGoalHooks();
   void LookUpObjects();
   void ChooseBackground();
   void StartTalkOrMission();

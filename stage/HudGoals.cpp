@@ -104,7 +104,8 @@ std::string FieldUI::GetMissionText(MissionType type, int slot) const {
   const GameManager& gm = *GameManager::Instance();
   const int target = hud::MissionTarget(gm, slot);
   switch (type) {
-    case MissionType::Score: return std::to_string(hud::MissionTarget(gm, 0));
+    // The score goal is its own slot's count (the same as slot 0's on maps that list it first).
+    case MissionType::Score: return std::to_string(target);
     case MissionType::Block: return std::to_string(target - gm.GetMissionBlockCount(slot));
     case MissionType::DisColor:
     case MissionType::fSlate_Red:

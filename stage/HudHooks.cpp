@@ -79,7 +79,7 @@ bool MovePassesPending(const GameManager&) {
 bool WayCharacterWalking(const GameManager&) { return false; }
 bool GimmickAttackPlaying(const GameManager&) { return false; }
 bool LoadingCurtainBusy() { return false; }
-void HintClear(GameManager&, bool) {}
+void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 
 void StartBoostSequence(GameManager& gm, const std::function<void()>& playBegins) {
   // No start boosts are placed yet: the chain's end at once.

@@ -1,0 +1,132 @@
+// The top bar: goal entries by mission slot (also with empty and boss slots before a goal), the
+// goal announcement's icons, the score text, progress bar, stars and item counts.
+#include "engine/Widgets.h"
+#include "tests/hud/HudFixture.h"
+
+namespace {
+
+std::string LabelText(const eng::Weak<eng::Label>& l) { return l ? l->text() : std::string("<none>"); }
+
+}  // namespace
+
+class HudGoals : public HudFixture {};
+
+TEST_F(HudGoals, EntriesFollowMissionSlotsWithGaps) {
+  struct Case {
+    const char* name;
+    const char* missions;
+    std::vector<std::string> shown;  // per slot: the number, "" for no entry
+  };
+  const std::vector<Case> cases = {
+      {"two goals", "mission Block Blue 12\nmission Score 500\n", {"12", "500", ""}},
+      {"empty slot first", "mission None 0\nmission Block Blue 12\nmission Score 500\n", {"", "12", "500"}},
+      {"boss slot first", "mission Boss_Stage 0\nmission Block Green 7\n", {"", "7", ""}},
+      {"gap in the middle", "mission Block Yellow 3\nmission None 0\nmission Block Purple 4\n", {"3", "", "4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gm->mMapTable = MapTable{};
+    gm->mStageTable = StageTable{};
+    if (field) {
+      field->GetObject()->Parent()->Destroy();
+      RunFrames(1);
+    }
+    StartStage({Map("Goals", std::string("moves 20\n") + c.missions)});
+    RunFrames(200);
+    for (int slot = 0; slot < 3; ++slot) {
+      SCOPED_TRACE(slot);
+      const FieldUI::SmallGoal* g = field->GoalOfSlot(slot);
+      if (c.shown[static_cast<size_t>(slot)].empty()) {
+        EXPECT_EQ(g, nullptr);
+        logs.clear();
+        EXPECT_EQ(field->GetGoalPositionByMissionIndex(slot).x, 0.f);
+        field->UpdateMissionText(slot, -1);  // no entry: nothing happens
+        field->SettingMissionClear(slot);
+        continue;
+      }
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(LabelText(g->MissionCount), c.shown[static_cast<size_t>(slot)]);
+      EXPECT_TRUE(g->mObj->ActiveSelf());
+      // Flights aim at the entry's icon on screen.
+      const eng::Vec3 p = field->GetGoalPositionByMissionIndex(slot);
+      EXPECT_GT(p.y, 350.f);
+    }
+  }
+}
+
+TEST_F(HudGoals, CountsDownAndTickStays) {
+  StartStage({Map("Tick", "moves 20\nmission None 0\nmission Block Blue 12\n")});
+  RunFrames(5);
+  FieldUI::SmallGoal* g = field->GoalOfSlot(1);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->MissionIcon->spriteName(), GameManager::GetBlockNameByType(BlockType::BlueBlock));
+  field->UpdateMissionText(1, -1);
+  EXPECT_EQ(LabelText(g->MissionCount), "11");
+  field->SettingMissionClear(1);
+  EXPECT_TRUE(g->CheckIcon->ActiveSelf());
+  EXPECT_EQ(LabelText(g->MissionCount), "");
+  field->UpdateMissionText(1, -1);  // a late piece arrives
+  EXPECT_EQ(LabelText(g->MissionCount), "");
+  EXPECT_EQ(field->CheckNowMissionState(), 0.f);
+}
+
+TEST_F(HudGoals, TargetIsSummedOverMaps) {
+  StartStage({Map("First", "moves 20\nmission Block Blue 12\n"), Map("Second", "moves 15\nmission Block Blue 8\n")});
+  RunFrames(5);
+  ASSERT_TRUE(field->GoalOfSlot(0));
+  EXPECT_EQ(LabelText(field->GoalOfSlot(0)->MissionCount), "20");
+  EXPECT_EQ(LabelText(field->mLab_MoveCount), "35");
+}
+
+TEST_F(HudGoals, AnnouncementShowsEverySlotButEmptyOnes) {
+  StartStage({Map("Announce", "moves 20\nmission Block Red 5\nmission None 0\nmission Score 900\n")});
+  RunFrames(60);  // the panel is in
+  eng::Object* grid = HudObj("ShowMission/GoalPush/Grid");
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->ChildCount(), 2u);
+  auto text = [&](size_t i) { return grid->Child(i)->Find("Label")->GetComponent<eng::Label>()->text(); };
+  EXPECT_EQ(text(0), "5");
+  EXPECT_EQ(text(1), "900");
+}
+
+TEST_F(HudGoals, ScoreTextBarAndStars) {
+  StartStage({Map("Score", "moves 20\nmission Score 100\n")});
+  RunFrames(5);
+  gm->miStageScore = gm->miTargetScore = 1234567;
+  field->UpdateText();
+  EXPECT_EQ(LabelText(field->mLab_Score), "1,234,567");
+  EXPECT_EQ(LabelText(field->mLab_Score_Shadow), "1,234,567");
+  EXPECT_FLOAT_EQ(field->mImg_Progress->fillAmount, 1.f);
+  for (auto& s : field->mImg_Star) EXPECT_EQ(s->spriteName(), "Clear_StarYellow");
+
+  gm->miStageScore = gm->miTargetScore = 65;  // past 60 % of the star score 100
+  field->bStarGet = {};
+  field->UpdateText();
+  EXPECT_FLOAT_EQ(field->mImg_Progress->fillAmount, 0.65f);
+  EXPECT_EQ(field->mImg_Star[1]->spriteName(), "Clear_StarYellow");
+  EXPECT_EQ(field->mImg_Star[2]->spriteName(), "Clear_StarGrey");
+  EXPECT_TRUE(field->bStarGet[1]);
+  EXPECT_FALSE(field->bStarGet[2]);
+}
+
+TEST_F(HudGoals, ProgressBarWithoutStarScore) {
+  gm->mMapTable = MapTable{};
+  std::string src = Map("NoScore", "moves 20\nmission Block Blue 3\n");
+  src.replace(src.find("score 100"), 9, "score 0");
+  StartStage({src});
+  RunFrames(5);
+  gm->miStageScore = 500;
+  field->UpdateText();
+  EXPECT_FLOAT_EQ(field->mImg_Progress->fillAmount, 0.f);
+}
+
+TEST_F(HudGoals, ItemCounts) {
+  gm->SetItemNum(0, 0);
+  gm->SetItemNum(1, 4);
+  StartStage({Map("Items", "moves 20\nmission Block Blue 3\n")});
+  RunFrames(2);
+  EXPECT_EQ(field->mLab_ItemNumBack[0]->spriteName(), "boost_none");
+  EXPECT_EQ(LabelText(field->mLab_ItemNum[0]), "");
+  EXPECT_EQ(field->mLab_ItemNumBack[1]->spriteName(), "boost_count");
+  EXPECT_EQ(LabelText(field->mLab_ItemNum[1]), "4");
+}

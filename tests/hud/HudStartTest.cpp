@@ -1,0 +1,92 @@
+// The stage start on the HUD: the goal announcement's timing and what it holds back, the way into
+// play, the idle shine, and a stage started again on the same HUD.
+#include "core/UIContainer.h"
+#include "engine/Widgets.h"
+#include "tests/hud/HudFixture.h"
+
+namespace {
+
+bool AnyShine(GameManager& gm) {
+  for (const auto& w : gm.mBlockDataList)
+    if (BlockData* b = w.get())
+      if (eng::Object* s = b->GetObject()->Find("Shine"); s && s->ActiveSelf()) return true;
+  return false;
+}
+
+}  // namespace
+
+class HudStart : public HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    StartStage({Map("Start", "moves 20\nmission Block Blue 10\n")});
+  }
+};
+
+TEST_F(HudStart, AnnouncementTimingAndHold) {
+  // Frame 1 ran the start: 0.5 s wait, then 2.6 s of motion (in, settle, hold, rise, out).
+  EXPECT_TRUE(field->bShowMission);
+  EXPECT_EQ(gm->mgamestate, GameState::MapLookAround);
+  eng::Object* panel = HudObj("ShowMission/GoalPush");
+  const float rest = panel->localPosition.y;
+  RunFrames(60);  // frame 61: the 0.5 s wait (to frame 31) and the 0.5 s fall
+  EXPECT_NEAR(panel->localPosition.y, -50.f, 1.f);
+  EXPECT_FALSE(UIContainer::mbEnableBackKey);
+  EXPECT_TRUE(HudObj("ShowMission/GoalPushFade")->ActiveSelf());
+  RunFrames(60);  // frame 121: holding in the middle
+  EXPECT_NEAR(panel->localPosition.y, 0.f, 0.01f);
+  // Touches do nothing while it shows.
+  eng::Object* block = BlockObj(4, 4);
+  field->OnDragStart(block);
+  field->OnDrag(block, {80, 0});
+  EXPECT_FALSE(field->mbDrag);
+  field->OnBackKey();
+  EXPECT_EQ(gm->PeekUIFocus(), field->GetObject());
+  RunFrames(187 - 121);  // frame 187: 3.1 s after the start frame
+  EXPECT_FALSE(field->bShowMission);
+  EXPECT_TRUE(UIContainer::mbEnableBackKey);
+  EXPECT_FALSE(HudObj("ShowMission/GoalPushFade")->ActiveSelf());
+  EXPECT_FLOAT_EQ(panel->localPosition.y, rest);
+  EXPECT_EQ(HudObj("ShowMission/GoalPush/Grid")->ChildCount(), 0u);
+  EXPECT_NE(gm->mgamestate, GameState::MapLookAround);
+  EXPECT_TRUE(RunUntilInput(60));
+}
+
+TEST_F(HudStart, AnnouncementIsNotOverEarly) {
+  RunFrames(184);  // frame 185, 3.07 s after the start frame
+  EXPECT_TRUE(field->bShowMission);
+  EXPECT_EQ(gm->mgamestate, GameState::MapLookAround);
+}
+
+TEST_F(HudStart, IdleShineOnceUnlessTouched) {
+  ASSERT_TRUE(RunUntilInput());
+  bool shone = false;
+  for (int i = 0; i < 90; ++i) {
+    engine.RunFrame();
+    shone = shone || AnyShine(*gm);
+  }
+  EXPECT_TRUE(shone);
+
+  // Again on the same HUD: a touch in the first second cancels the shine for this start.
+  field->StartStage();
+  ASSERT_TRUE(RunUntilInput());
+  field->OnPress(BlockObj(0, 0), true);
+  shone = false;
+  for (int i = 0; i < 120; ++i) {
+    engine.RunFrame();
+    shone = shone || AnyShine(*gm);
+  }
+  EXPECT_FALSE(shone);
+}
+
+TEST_F(HudStart, StartAgainRebuildsGoalsAndBoard) {
+  ASSERT_TRUE(RunUntilInput());
+  field->UpdateMissionText(0, -3);
+  field->StartStage();
+  RunFrames(1);
+  ASSERT_TRUE(field->GoalOfSlot(0));
+  EXPECT_EQ(field->GoalOfSlot(0)->MissionCount->text(), "10");
+  EXPECT_EQ(HudObj("Top/TopBar/Mission/Grid")->ChildCount(), 1u);
+  EXPECT_TRUE(field->bShowMission);
+  EXPECT_EQ(gm->GetCellData(0, 0) != nullptr, true);
+}
