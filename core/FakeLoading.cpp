@@ -40,7 +40,7 @@ void FakeLoading::Init() {
   if (eng::Object* pic = curtain->Find("FakeTexture")) FakeLoadingTexture = pic->GetComponent<eng::Sprite>();
 }
 
-void FakeLoading::Start() { GetObject()->DontDestroyOnLoad(); }
+void FakeLoading::Awake() { GetObject()->DontDestroyOnLoad(); }
 
 void FakeLoading::OnApplicationQuit() {
   sInstance.reset();

@@ -24,7 +24,8 @@ class FakeLoading : public eng::Component {
   // Finds the curtain "Loading Root/FakeLoading" and its picture "FakeTexture".
   void Init();
 
-  void Start() override;
+  // The component keeps its object across scene loads from the moment it is made.
+  void Awake() override;
   void OnApplicationQuit() override;
 
   // Raises the curtain over a loading picture drawn from [from, to).

@@ -1,5 +1,6 @@
 #include "data/RecollectionTextureLoader.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -69,7 +70,7 @@ RecollectionTextureLoader* RecollectionTextureLoader::Instance() {
   return sInstance.get();
 }
 
-void RecollectionTextureLoader::Start() { GetObject()->DontDestroyOnLoad(); }
+void RecollectionTextureLoader::Awake() { GetObject()->DontDestroyOnLoad(); }
 
 void RecollectionTextureLoader::OnApplicationQuit() {
   sInstance.reset();
@@ -81,32 +82,67 @@ void RecollectionTextureLoader::StartObject() {
   StartRoutine(StartLoad(), "StartLoad");
 }
 
+namespace {
+
+// One picture to load and where it goes.
+struct Job {
+  std::function<void(Maps&, std::string)> store;
+  std::string path;
+};
+
+// Every picture of the cache, in loading order: lights, centre character, move-count
+// pictures, the eight loading pictures, then the board backgrounds in the folder's sorted order.
+std::vector<Job> Jobs() {
+  std::vector<Job> jobs;
+  auto keyed = [&](std::map<std::string, std::string> Maps::*m, std::string key, std::string path) {
+    jobs.push_back({[m, key](Maps& maps, std::string pic) { (maps.*m)[key] = std::move(pic); }, std::move(path)});
+  };
+  keyed(&Maps::lights, "on", "art/ui_texture/spin_on");
+  keyed(&Maps::lights, "off", "art/ui_texture/spin_off");
+  keyed(&Maps::centre, "Rolling", "art/ui_texture/popup_character_03");
+  keyed(&Maps::centre, "GoBack", "art/ui_texture/popup_character_03_1");
+  keyed(&Maps::moveCount, "Move5", "art/ingame_bg/ingame_move_01");
+  keyed(&Maps::moveCount, "Move6_10", "art/ingame_bg/ingame_move_02");
+  keyed(&Maps::moveCount, "Move11", "art/ingame_bg/ingame_move_03");
+  for (int i = 0; i < RecollectionTextureLoader::kLoadingCount; ++i)
+    jobs.push_back({[i](Maps& maps, std::string pic) {
+                      if (!pic.empty()) maps.loading[i] = std::move(pic);
+                    },
+                    RecollectionTextureLoader::kLoadingPrefix + std::to_string(i)});
+  // The folder's listing is sorted by name, so the file names decide the numbers.
+  for (const std::string& res : eng::Resources::ListFolder(RecollectionTextureLoader::kBackgroundFolder))
+    jobs.push_back({[](Maps& maps, std::string pic) {
+                      if (!pic.empty()) maps.backgrounds[static_cast<int>(maps.backgrounds.size())] = std::move(pic);
+                    },
+                    res});
+  return jobs;
+}
+
+void LogLoaded(const Maps& m) {
+  eng::LogInfo("Picture cache: ", m.loading.size(), " loading pictures, ", m.backgrounds.size(), " backgrounds");
+}
+
+}  // namespace
+
 eng::Routine RecollectionTextureLoader::StartLoad() {
-  LoadAll();
+  // A second load replaces the maps of the first. Each full-screen picture is drawn in a frame
+  // of its own, so the title keeps moving while they load.
+  M() = Maps{};
+  for (Job& job : Jobs()) {
+    const bool drawn = !eng::Atlas::Has(Stem(job.path));
+    job.store(M(), LoadPicture(job.path));
+    if (drawn && eng::Resources::Exists(job.path)) co_await eng::NextFrame();
+  }
+  LogLoaded(M());
   co_await eng::NextFrame();
   TextureLoadComplete = true;
 }
 
 void RecollectionTextureLoader::LoadAll() {
-  Maps& m = M();
-  m = Maps{};
-  m.lights = {{"on", LoadPicture("art/ui_texture/spin_on")}, {"off", LoadPicture("art/ui_texture/spin_off")}};
-  m.centre = {{"Rolling", LoadPicture("art/ui_texture/popup_character_03")},
-              {"GoBack", LoadPicture("art/ui_texture/popup_character_03_1")}};
-  m.moveCount = {{"Move5", LoadPicture("art/ingame_bg/ingame_move_01")},
-                 {"Move6_10", LoadPicture("art/ingame_bg/ingame_move_02")},
-                 {"Move11", LoadPicture("art/ingame_bg/ingame_move_03")}};
-  for (int i = 0; i < kLoadingCount; ++i) {
-    std::string pic = LoadPicture(kLoadingPrefix + std::to_string(i));
-    if (!pic.empty()) m.loading[i] = std::move(pic);
-  }
-  // The folder's listing is sorted by name, so the file names decide the numbers.
-  int n = 0;
-  for (const std::string& res : eng::Resources::ListFolder(kBackgroundFolder)) {
-    std::string pic = LoadPicture(res);
-    if (!pic.empty()) m.backgrounds[n++] = std::move(pic);
-  }
-  eng::LogInfo("Picture cache: ", m.loading.size(), " loading pictures, ", m.backgrounds.size(), " backgrounds");
+  M() = Maps{};
+  for (Job& job : Jobs()) job.store(M(), LoadPicture(job.path));
+  LogLoaded(M());
+  TextureLoadComplete = true;
 }
 
 std::string RecollectionTextureLoader::FakeLoadingTexture(int Index) { return Lookup(M().loading, Index); }

@@ -25,7 +25,8 @@ class RecollectionTextureLoader : public eng::Component {
   // Adopts a cache component in the loaded scenes, or makes "TextureLoader Instance".
   static RecollectionTextureLoader* Instance();
   void Init() {}
-  void Start() override;
+  // The component keeps its object across scene loads from the moment it is made.
+  void Awake() override;
   void OnApplicationQuit() override;
 
   // Clears TextureLoadComplete and starts StartLoad.

@@ -1,0 +1,105 @@
+// The way in, played headless from the first scene: the logo splash, the title with its loading
+// step, the start button once everything is ready, and a tap on it into the lobby.
+#include "FlowSupport.h"
+
+#include "core/Scenes.h"
+#include "core/StartupScreens.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+using FlowPlay = FlowFixture;
+
+int InactiveChildren(eng::Object* o) {
+  int n = 0;
+  for (size_t i = 0; o && i < o->ChildCount(); ++i) n += !o->Child(i)->ActiveSelf();
+  return n;
+}
+
+TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
+  RegisterGameScenes(engine);
+  engine.LoadSceneNow("FakeTitle");
+  ASSERT_TRUE(RunUntil([&] { return engine.ActiveSceneName() == "Title"; }, 310));
+  engine.RunFrame();
+
+  TitleUI* title = eng::FindObjectOfType<TitleUI>();
+  ASSERT_NE(title, nullptr);
+  eng::Object* btn = title->BtnStartObj.get();
+  ASSERT_NE(btn, nullptr);
+  LoadingUI* loading = title->mLoading.get();
+  ASSERT_NE(loading, nullptr);
+  GameManager* gm = GameManager::Instance();
+
+  // While loading: the loading picture shows, the start button does not, and a press on it
+  // (sent straight to the screen) changes nothing.
+  EXPECT_FALSE(btn->ActiveSelf());
+  EXPECT_TRUE(title->LoadingTextureImg->ActiveSelf());
+  title->OnClick(btn);
+  EXPECT_FALSE(title->isClickedScreen);
+  EXPECT_FALSE(gm->IsSceneLoadBusy());
+
+  // The button shows only once every loader has finished.
+  bool shownEarly = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!btn->ActiveSelf()) return false;
+        shownEarly = !(loading->EffectManagerLoading && loading->GameManagerGameLoading &&
+                       loading->SoundLoadingComplete && loading->TextureLoadingComplete && loading->LoadingComplete &&
+                       gm->mbPreLoadBlockComplete && gm->CompliteLoad && title->PushSetupComplete);
+        return true;
+      },
+      60 * 20));
+  EXPECT_FALSE(shownEarly);
+  EXPECT_FALSE(title->LoadingTextureImg->ActiveSelf());
+  EXPECT_TRUE(title->LogoUI->ActiveSelf());
+
+  // What the loading step left for the run.
+  eng::Object* pool = eng::Object::FindGlobal("PoolList");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(InactiveChildren(pool->Find("Block")), 270);
+  EXPECT_EQ(gm->mBlockDataRingBuffer.GetCount(), 270);
+  EXPECT_EQ(RecollectionTextureLoader::FakeLoadingCount(), 8);
+  EXPECT_EQ(RecollectionTextureLoader::FieldBackTextureCount(), 7);
+  ASSERT_TRUE(gm->BossStageHp_Dic.count(395));
+  EXPECT_EQ(gm->BossStageHp_Dic.at(395), 199);
+  EXPECT_FALSE(gm->BossStageHp_Dic.count(1));
+  EXPECT_EQ(eng::Engine::Current().TargetFrameRate(), 60);
+
+  // A tap on the start button goes to the lobby; from the title no curtain comes up.
+  Tap(btn);
+  EXPECT_TRUE(title->isClickedScreen);
+  bool curtainSeen = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        curtainSeen |= FakeLoading::Instance()->GetisLoading();
+        return engine.ActiveSceneName() == "Lobby";
+      },
+      120));
+  engine.RunFrames(60);
+  EXPECT_FALSE(curtainSeen);
+  EXPECT_EQ(FakeLoading::Instance()->miShownPicture, -1);
+  ASSERT_GE(scenes.size(), 3u);
+  EXPECT_EQ(scenes[scenes.size() - 3], "FakeTitle");
+  EXPECT_EQ(scenes[scenes.size() - 2], "Title");
+  EXPECT_EQ(scenes.back(), "Lobby");
+  // The persistent roots and pools are still there in the lobby.
+  EXPECT_NE(eng::Object::FindGlobal("Popup Root"), nullptr);
+  EXPECT_NE(eng::Object::FindGlobal("Loading Root/FakeLoading"), nullptr);
+  EXPECT_EQ(InactiveChildren(eng::Object::FindGlobal("PoolList/Block")), 270);
+}
+
+TEST_F(FlowPlay, PushGoldReplacesThePendingReward) {
+  RegisterGameScenes(engine);
+  engine.LoadSceneNow("Title");
+  engine.RunFrame();
+  TitleUI* title = eng::FindObjectOfType<TitleUI>();
+  ASSERT_NE(title, nullptr);
+  GameManager* gm = GameManager::Instance();
+  gm->PushRewardDic = {{"gold", "50"}, {"other", "1"}};
+  title->OnMessageReceived("harbour-office", {{"note", "hi"}});
+  EXPECT_EQ(gm->PushRewardDic.size(), 2u);  // no gold: nothing changes
+  title->OnMessageReceived("harbour-office", {{"gold", "300"}});
+  EXPECT_EQ(gm->PushRewardDic, (std::map<std::string, std::string>{{"gold", "300"}}));
+}
+
+}  // namespace
