@@ -1,6 +1,7 @@
 #include "stage/HudEntry.h"
 
 #include "core/GameManager.h"
+#include "data/RecollectionTextureLoader.h"
 #include "data/TableReader.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -24,6 +25,7 @@ class StageEntry : public eng::Component {
  public:
   int mStageNo = 1;
   void Start() override {
+    EnsureHudLayoutTypes();
     GameManager* gm = GameManager::Instance();
     gm->mbApplicationStart = true;
     if (gm->mMapTable.GetDic().empty() && !gm->LoadStageTables()) {
@@ -39,6 +41,7 @@ class StageEntry : public eng::Component {
     }
     const int needed = 81 * (stage->miMapCount + 1);
     if (gm->mBlockDataRingBuffer.GetCount() < needed) gm->PreloadBlockPool(needed - gm->mBlockDataRingBuffer.GetCount());
+    if (!RecollectionTextureLoader::TextureLoadComplete) RecollectionTextureLoader::LoadAll();
     gm->nowGameType = StageValues::GameType::Normal;
     gm->miStageNo = mStageNo;
     gm->LoadGame();

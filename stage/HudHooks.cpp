@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/GameManager.h"
+#include "data/RecollectionTextureLoader.h"
 #include "data/SoundManager.h"
 #include "engine/Log.h"
 
@@ -109,7 +110,11 @@ void PrepareStageTalk(GameManager&) {}
 void ResetPartnerTalk(GameManager&) {}
 void ClearNoMovesAdvertOffer(GameManager&) {}
 int ClearedLevel(const GameManager& gm) { return gm.GetiClearLevel(); }
-std::string FieldBackgroundSprite(int n) { return "InGame_BG_" + std::to_string(n < 0 || n > 6 ? 0 : n); }
+std::string FieldBackgroundSprite(int n) {
+  std::string s = RecollectionTextureLoader::FieldBackGroundTexture(n);
+  // Before the picture cache has loaded (tests, a bare start) the HUD's own harbour by day.
+  return s.empty() ? "InGame_BG_0" : s;
+}
 int ExtraLevel(const GameManager& gm) {
   if (gm.nowGameType != StageValues::GameType::Type1) return -1;
   for (const auto& [type, data] : gm.extraStageDic)
