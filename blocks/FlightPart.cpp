@@ -70,9 +70,16 @@ void FlightPart::LaunchMissionFlight(int slot, MissionType missionType, BlockTyp
 }
 
 void FlightPart::AddMissionBlockEffect(const MissionBlockEffectRecord& record) {
-  if (!EffectManager::Exists()) return;
-  eng::Object* piece = EffectManager::Instance()->MissionBlockEffectList.Get().get();
-  if (!piece) return;
+  eng::Object* piece =
+      EffectManager::Exists() ? EffectManager::Instance()->MissionBlockEffectList.Get().get() : nullptr;
+  if (!piece) {
+    // No piece to show (the effect pools are not built): the goal still counts it, at once.
+    eng::LogOnce(eng::LogLevel::Warning, "Mission piece pool is empty; goals count without the flight");
+    const Hooks& hooks = FlightHooks();
+    if (hooks.updateMissionText) hooks.updateMissionText(record.slot, -1);
+    if (hooks.checkMissionCount) hooks.checkMissionCount();
+    return;
+  }
   CBezierCurve* curve = piece->GetComponent<CBezierCurve>();
   if (!curve) curve = piece->AddComponent<CBezierCurve>();
   // A piece taken over in flight starts again.

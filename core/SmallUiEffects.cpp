@@ -1,6 +1,7 @@
 #include "core/SmallUiEffects.h"
 
 #include "engine/Layouts.h"
+#include "engine/Tweener.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
 
@@ -51,6 +52,14 @@ void UseSkillforcus::DepthDown() {
 // --- Clear logo ---------------------------------------------------------------------------------
 
 void ClearLogo::Show() {
+  // The logo's own animation plays from its start each time it shows.
+  std::vector<eng::Tweener*> tweens;
+  GetObject()->GetComponentsInChildren<eng::Tweener>(tweens, true);
+  for (eng::Tweener* t : tweens)
+    if (t->style == eng::TweenStyle::Once) {
+      t->PlayForward();
+      t->ResetToBeginning();
+    }
   eng::Weak<ClearLogo> self(this);
   Invoke(kShowTime, [self] {
     ClearLogo* me = self.get();

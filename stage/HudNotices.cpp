@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
 #include "stage/FieldUI.h"
+#include "lobby/LobbyPart.h"
 
 namespace {
 
@@ -27,11 +28,19 @@ eng::Object* FindDeep(eng::Object* root, std::string_view name) {
 }
 
 constexpr const char* kComboSounds[] = {"Effect_Combo_Good", "Effect_Combo_Great", "Effect_Combo_Excellent"};
+constexpr const char* kComboKeys[] = {"Game_Combo_Good", "Game_Combo_Great", "Game_Combo_Excellent"};
+constexpr const char* kPartnerIllust[] = {"Fx_Illust_Corwin", "Fx_Illust_Silver"};
 
 }  // namespace
 
 HudNoticesPart::Hooks& HudNoticesPart::NoticeHooks() {
-  static Hooks hooks;
+  static Hooks hooks = [] {
+    Hooks h;
+    h.showPanelCharacterTalk = [](int talkCase, std::function<void()> onClose) {
+      GameManager::Instance()->ShowPanel_CharacterTalk(talkCase, std::move(onClose));
+    };
+    return h;
+  }();
   return hooks;
 }
 
@@ -178,6 +187,11 @@ void HudNoticesPart::IllustChangeTop() {
   if (f.Bottom_Hide_Obj) f.Bottom_Hide_Obj->SetActive(false);
   const Hooks& hooks = NoticeHooks();
   if (MoveIllustLabel && hooks.nextResultTalkLine) MoveIllustLabel->SetText(hooks.nextResultTalkLine());
+  if (eng::Object* picture = f.Moveillust.get())
+    if (auto* s = picture->GetComponent<eng::Sprite>()) {
+      const int partner = hooks.partnerIndex ? hooks.partnerIndex() : 0;
+      s->SetSpriteName(kPartnerIllust[partner == 1 ? 1 : 0]);
+    }
   const int moves = GameManager::Instance()->miMoveCount;
   if (f.EffLight) f.EffLight->SetActive(moves > 5);
   if (f.EffParticle) f.EffParticle->SetActive(moves > 10);
@@ -201,7 +215,10 @@ void HudNoticesPart::ShowComboText(int index, int) {
   if (!f.MentObj || static_cast<size_t>(index) >= f.MentObj->ChildCount()) return;
   playingCombo = true;
   f.MentObj->SetActive(true);
-  f.MentObj->Child(static_cast<size_t>(index))->SetActive(true);
+  eng::Object* text = f.MentObj->Child(static_cast<size_t>(index));
+  if (eng::Object* l = text->Find("Text/Label"))
+    if (auto* label = l->GetComponent<eng::Label>()) label->SetText(LM::GetMsg(kComboKeys[index]));
+  text->SetActive(true);
   PlayBoardSound(kComboSounds[index], 1.f);
 }
 
@@ -237,6 +254,8 @@ void ClearPopupPart::ShowClearPopup() {
   if (!f) return;
   f->BindNotices();
   if (eng::Object* logo = f->mLogoSpineObj.get()) {
+    if (eng::Object* l = logo->Find("Label"))
+      if (auto* label = l->GetComponent<eng::Label>()) label->SetText(LM::GetMsg("Game_StageClear"));
     logo->SetActive(true);
     if (ClearLogo* c = f->mLogoSpineAni.get()) c->Show();
   }

@@ -46,8 +46,9 @@ class HudNoticesPart {
   void HideComboText();
   void SettingComboPos(eng::Vec3 pos);
 
-  // What the notices need from talk and music. Defaults do nothing (no talk: the clear logo
-  // shows at once, the illustration keeps its text).
+  // What the notices need from the partner's talk. Until the talk manager answers them the
+  // stage has no before-finale talk (the clear logo shows at once), the illustration keeps its
+  // text and shows the first partner; the story talk popup is the game manager's.
   struct Hooks {
     std::function<void()> gameAllStopDialog;
     // The stage has a before-finale talk.
@@ -56,6 +57,8 @@ class HudNoticesPart {
     std::function<void(int talkCase, std::function<void()> onClose)> showPanelCharacterTalk;
     // The next line of the stage's result talk (empty when none).
     std::function<std::string()> nextResultTalkLine;
+    // The partner of the stage (0 Corwin, 1 Silver).
+    std::function<int()> partnerIndex;
   };
   static Hooks& NoticeHooks();
 };

@@ -97,9 +97,10 @@ TEST_F(FlightTest, MissionPieceFliesToItsGoalAndTheCountDropsOnArrival) {
   EXPECT_TRUE(piece->GetComponent<CBezierCurve>()->MemEndMove);
 }
 
-TEST_F(FlightTest, PieceWithoutAGoalOnScreenCountsAtOnceAndAMissionTheMapLacksFliesNot) {
+TEST_F(FlightTest, PieceWithoutAGoalOrAPoolCountsAtOnceAndAMissionTheMapLacksFliesNot) {
   Build(Map(Blocks() + Grid("back", kCells), "mission Block Red 5\n"));
   eng::Object* piece = PoolObject(em->MissionBlockEffectList, "Piece");
+  PoolObject(em->MissionBlockEffectList, "Spare");
   int drops = 0;
   FlightPart::FlightHooks().updateMissionText = [&](int slot, int delta) {
     EXPECT_EQ(slot, 0);
@@ -111,6 +112,14 @@ TEST_F(FlightTest, PieceWithoutAGoalOnScreenCountsAtOnceAndAMissionTheMapLacksFl
   EXPECT_FALSE(piece->ActiveSelf());
   gm->CheckMissionBlockEffect(MissionType::Ice, BlockType::None, 0, {});
   EXPECT_EQ(drops, -1);
+
+  // With a goal on screen but no piece to fly (the pools were never built), it counts at once.
+  MakeGoal(5);
+  FlightPart::FlightHooks().updateMissionText = savedHooks.updateMissionText;
+  em->MissionBlockEffectList.Clear();
+  gm->CheckMissionBlockEffect(MissionType::Block, BlockType::RedBlock, 0, {});
+  EXPECT_EQ(field->m_List_Goal[0].MissionCount->text(), "4");
+  EXPECT_EQ(missionChecks, 2);
 }
 
 TEST_F(FlightTest, BezierPointIsClampedToItsEnds) {
