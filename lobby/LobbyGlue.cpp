@@ -2,8 +2,10 @@
 
 #include <type_traits>
 
+#include "core/FakeLoading.h"
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
+#include "data/SoundManager.h"
 #include "engine/Log.h"
 #include "lobby/LobbyUI.h"
 
@@ -66,7 +68,8 @@ int Recent(G& g) {
 
 template <class G>
 void Music(G& g) {
-  if constexpr (requires { g.PlayLobbyBgm(); }) g.PlayLobbyBgm();
+  // The lobby's loop, as the title starts it; the music chooser takes this over when it comes.
+  if (SoundManager::Exists() && !g.GetbBgmMute()) SoundManager::Instance()->PlayMusicBGM("BGM_Lobby", true);
 }
 
 }  // namespace
@@ -87,7 +90,7 @@ void LobbyOpenStartPopup(int stage, std::function<void()> onClose) {
 void LobbyCheckAttend() { Attend(*GameManager::Instance()); }
 void LobbyPlayMusic() { Music(*GameManager::Instance()); }
 void LobbyPlayVoice(const std::string& key) { PopupPlayEffect(key, 1.f); }
-bool LobbyCurtainLoading() { return false; }
+bool LobbyCurtainLoading() { return FakeLoading::Exists() && FakeLoading::Instance()->GetisLoading(); }
 bool LobbyTimeEventOn() { return TimeEvent(*GameManager::Instance()); }
 GameState LobbyBackState() { return BackState(*GameManager::Instance()); }
 void SetLobbyBackState(GameState s) { SetBackState(*GameManager::Instance(), s); }
