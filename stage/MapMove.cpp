@@ -40,9 +40,11 @@ void MapMovePart::MapMove() {
   gm.miCurFieldMapsIndex = next;
   // The next map's record: its goals, its kinds of blocks.
   if (const MapData* m = gm.GetStageMapData(next)) gm.mCurMapData = m;
-  // The HUD rebuilds its goal entries for the new map.
-  if (const auto& changed = MapChangedHook()) changed();
+  // The goal entries of the new map, as at a stage start.
   FieldUI& hud = Field(this);
+  hud.SettingMissionText();
+  hud.UpdateText();
+  for (int i = 0; i < 3; ++i) hud.UpdateMissionText(i, 0);
   const int w = stage->miWayPoint[static_cast<size_t>(next)];
   hud.StopRoutine("Co_MapMove");
   hud.StartRoutine(Co_MapMove(CenterPositionForSlot(w)), "Co_MapMove");
@@ -81,9 +83,4 @@ eng::Routine MapMovePart::Co_MapLookAround() {
   for (int k = n; k >= 2; --k) co_await Co_MapMove(CenterPositionForSlot(stage->miWayPoint[static_cast<size_t>(k - 2)]));
   mbMapLookAroundDone = false;
   gm.mgamestate = GameState::InputWait;
-}
-
-std::function<void()>& MapMovePart::MapChangedHook() {
-  static std::function<void()> hook;
-  return hook;
 }

@@ -2,8 +2,6 @@
 // The HUD's share for stages of several maps: every map lies in one slot of a three-by-three
 // layout under the board centre ("Center"); when the goals of the current map are met the next
 // map becomes current and the board centre slides until its slot is in view.
-#include <functional>
-
 #include "engine/Engine.h"
 
 class MapMovePart {
@@ -24,8 +22,4 @@ class MapMovePart {
   eng::Routine Co_MapMove(eng::Vec3 vTarget);
   // Shows the last map first and travels back to the first (no flow starts it).
   eng::Routine Co_MapLookAround();
-
-  // Runs when the next map has become current, before the slide (the HUD rebuilds its goal
-  // entries for the new map there).
-  static std::function<void()>& MapChangedHook();
 };
