@@ -73,8 +73,10 @@ std::string SettingsHelp() {
          "                       drag a block to swap it with its neighbour)\n"
          "  --map K              with --show-stage: the stage's map to show (from 1)\n"
          "  --stage N            play stage N: the stage screen opens at once, without the title\n"
+         "  --push gold=N        deliver a push message with these data (key=value, comma-separated);\n"
+         "                       messages also arrive through DIR/push_inbox.json\n"
          "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage,\n"
-         "--map and --stage can also stand\n"
+         "--map, --stage and --push can also stand\n"
          "in DIR/settings.json "
          "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
 }
@@ -126,6 +128,12 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--show-stage") number("showStage", s.showStage);
     else if (a == "--map") number("showMap", s.showMap);
     else if (a == "--stage") number("stage", s.stage);
+    else if (a == "--push") {
+      if (auto v = value("key=value")) {
+        if (v->find('=') == std::string::npos || v->front() == '=') r.error = "--push needs key=value, not \"" + *v + "\"";
+        else s.push.push_back(*v);
+      }
+    }
     else r.error = "unknown option " + a;
     if (!r.error.empty()) return r;
   }

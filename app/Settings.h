@@ -21,6 +21,7 @@ struct Settings {
   int showStage = 0;                 // > 0: show this stage's board (the stage viewer)
   int showMap = 1;                   // the map of that stage to show, from 1
   int stage = 0;                     // > 0: play this stage in the scene "Game" at once
+  std::vector<std::string> push;     // push messages to deliver, each "key=value[,key=value]"
 };
 
 struct ParsedArgs {

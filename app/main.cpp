@@ -26,6 +26,7 @@
 #include "stage/StageViewer.h"
 #include "platform/Analytics.h"
 #include "platform/PrefStore.h"
+#include "platform/PushInbox.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +145,12 @@ int main(int argc, char** argv) {
   engine.AddPhaseHook(eng::Phase::EndOfFrame, [&prefs] {
     if (prefs.Dirty()) prefs.Commit();
   });
+
+  // Push messages: the inbox file of the data folder and the command line, delivered on the game
+  // thread at the start of each frame.
+  platform::Push().SetInboxFile(s.dataDir / "push_inbox.json");
+  for (const std::string& p : s.push) platform::Push().QueueCommandLine(p);
+  engine.AddPhaseHook(eng::Phase::Input, [] { platform::Push().Pump(); });
 
   eng::UISystem ui(engine, windowed ? &window : nullptr);
   WindowInput input(window);

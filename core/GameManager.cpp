@@ -46,10 +46,13 @@ void GameManager::Init() {
   StartRoutine(LoadData(), "LoadData");
   ReadStoredProgress();
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
+  // The free-coin cooldown poll runs on every start path, not only the recovery start.
+  StartAdCoolDown();
 }
 
 void GameManager::Update() {
   if (mbDebug && mbPause) return;
+  StepLobbyAdCountdown(static_cast<float>(eng::Time::deltaTime()));
   StepTurnLoop();
 }
 
@@ -123,20 +126,7 @@ eng::Vec3 GameManager::ScreenToUIScreenPos(eng::Vec3 p) const {
   return {p.x * 720.f / eng::Screen::width() - 360.f, p.y * 1280.f / eng::Screen::height() - 640.f, p.z};
 }
 
-eng::Routine GameManager::StartTimeSpin() {
-  for (;;) co_await eng::WaitForSecondsRealtime(30);
-}
-
-eng::Routine GameManager::AdCoolDown_Co() {
-  for (;;) co_await eng::WaitForSecondsRealtime(0.5);
-}
-
-eng::Routine GameManager::Co_Admission_GameTime() {
-  for (;;) co_await eng::WaitForSecondsRealtime(1);
-}
-
-void GameManager::StoreEndGameDate() { SavedProgress::StoreEndGameDate(platform::Clock().Now()); }
-void GameManager::LoadTime_Admission() {}
+// The routines of lives, the daily clock and the advert cooldown live in core/LivesClock.cpp.
 
 LanguageType SystemLanguageType() {
   // The desktop stand-in for the phone's system language: the locale of the environment.

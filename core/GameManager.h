@@ -16,6 +16,7 @@
 #include "board/BoardRegistriesPart.h"
 #include "board/TileHitPart.h"
 #include "core/GameTypes.h"
+#include "core/LivesClock.h"
 #include "core/PopupPart.h"
 #include "core/SavedProgress.h"
 #include "core/SceneFlowPart.h"
@@ -34,6 +35,7 @@ class FieldUI;
 class GameManager : public eng::Component,
                     public StageValues,
                     public SavedProgress,
+                    public LivesClockPart,
                     public GameDataPart,
                     public PopupPart,
                     public BoardRegistriesPart,

@@ -74,6 +74,8 @@ GH_INT_SETTER(Daily_MissionCount, m_Daily_MissionCount, "Daily_MissionCount")
 
 #undef GH_INT_SETTER
 
+void SavedProgress::SetiAdTime() { SetiAdTime(static_cast<int>(platform::Clock().Now().ToUnixSeconds())); }
+
 void SavedProgress::SetbBgmMute(bool v) {
   mbBgmMute = v;
   Prefs::SetInt("BgmMute", v ? 1 : 0);

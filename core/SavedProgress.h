@@ -61,6 +61,8 @@ class SavedProgress {
   void SetStarBoxCount(int v);
   int GetiAdTime() const { return iAdTime; }
   void SetiAdTime(int v);
+  // iAdTime = now, in whole seconds since 1970-01-01 00:00 (local time).
+  void SetiAdTime();
   int GetInt_ChapterNumber() const { return chapterNum; }
   void SetInt_ChapterNumber(int v);
   int GetRecentStageNum() const { return RecentStageNum; }
@@ -81,6 +83,8 @@ class SavedProgress {
   void SetInt_admission(int v);
   int GetInt_Time_Admission() const { return Time_Admission; }
   void SetInt_Time_Admission(int v);
+  // The refill period of one life, seconds.
+  int GetMax_Time() const { return Max_Time; }
   DateTime GetSpinDateTime() const { return m_SpinDateTime; }
   void SetSpinDateTime(DateTime v);
   int GetStarPuzzleNum() const { return mStarPuzzleNum; }

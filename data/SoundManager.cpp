@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/BgmLoader.h"
 #include "engine/Log.h"
 
 eng::Weak<SoundManager> SoundManager::sInstance;
@@ -130,6 +131,8 @@ eng::Routine SoundManager::Co_LoadingSound() {
   }
   if (!mColorBombSource) mColorBombSource = NewSource();
   if (!mLoopEffectSource) mLoopEffectSource = NewSource();
+  // The music chooser reads its table now, so it is ready when sound loading completes.
+  BgmLoader::Instance()->StartObject();
   if (sAfterLoading) sAfterLoading();
   SoundLoadingComplete = true;
   co_return;

@@ -82,11 +82,13 @@ TEST_F(GameManagerTest, ScreenCentreIsTheUIOrigin) {
 
 TEST_F(GameManagerTest, RepeatedRecoveryStartsRunOneAdvertPoll) {
   GameManager* gm = GameManager::Instance();
+  // The poll already runs from Init, on every start path.
+  EXPECT_TRUE(gm->IsRoutineRunning("AdCoolDown_Co"));
   const size_t before = engine.RunningRoutineCount();
   gm->ApplicationStart();
   gm->ApplicationStart();
   gm->ApplicationStart();
-  EXPECT_EQ(engine.RunningRoutineCount(), before + 1);
+  EXPECT_EQ(engine.RunningRoutineCount(), before);
   EXPECT_TRUE(gm->mbApplicationStart);
 }
 
