@@ -685,4 +685,5 @@ void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType block
 void MatchPart::ToDayMissionPlus(DailyMissionDay day) {
   if (day == DailyMissionDay::Max) return;
   ++mToDayMissionCount[static_cast<size_t>(day)];
+  static_cast<GameManager&>(*this).LivesClockPart::ToDayMissionPlus(day);
 }

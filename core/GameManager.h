@@ -53,6 +53,8 @@ class GameManager : public eng::Component,
                     public SceneFlowPart {
  public:
   using GameState = ::GameState;
+  // The daily mission's progress is counted by the lives and daily-clock share.
+  using LivesClockPart::ToDayMissionPlus;
 
   GameManager() : SavedProgress(static_cast<StageValues&>(*this)) {}
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "blocks/MatchPart.h"
 #include "core/SavedProgress.h"
 #include "engine/Routine.h"
 #include "platform/Clock.h"
@@ -66,6 +67,7 @@ class LivesClockPart {
   void Reset_ToDayMission();
   void LoadData_ToDayMission();
   void ToDayMissionPlus(Now_DailyMission _MissionDateTime);
+  void ToDayMissionPlus(DailyMissionDay day) { ToDayMissionPlus(static_cast<Now_DailyMission>(static_cast<int>(day))); }
   void ToDayMissionCheck_Clear();
   void ToDayMissionCheck_Fail(bool extraStage);
   // Today as "yyyy. MM. dd", kept in DateTime_YYYYMMDD.
