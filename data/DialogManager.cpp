@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
+#include "lobby/LobbyTalk.h"
 #include "stage/FieldUI.h"
 
 eng::Weak<DialogManager> DialogManager::sInstance;
@@ -462,6 +463,7 @@ void DialogManager::ChangeSceneStopTalk() {
   const std::string scene = eng::Engine::Current().ActiveSceneName();
   if (scene == "Lobby") {
     if (sLobbyAllStop) sLobbyAllStop();
+    else if (LobbyTalk* talk = LobbyTalk::Current()) talk->AllStopDialog();
   } else if (scene == "Game") {
     GameAllStopDialog();
   }

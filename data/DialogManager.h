@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameTypes.h"
 #include "engine/Engine.h"
 
 namespace GameTableInGameMent {
@@ -28,17 +29,6 @@ namespace GameTableGameDefaultMent {
 struct TableDialogT;
 }
 
-enum class TalkSituation {
-  Lobby_In_Entrance = 0,
-  Lobby_In_StageClear = 1,
-  Lobby_In_StageFail = 2,
-  Lobby_In_ChapterClear = 3,
-  Game_In_Entrance = 4,
-  Game_In_FiveMove = 5,
-  Game_In_Combo = 6,
-  Game_In_Wait_Cheer = 7,
-  Game_In_Wait_Help = 8,
-};
 const char* TalkSituationName(TalkSituation s);
 
 class DialogManager : public eng::Component {

@@ -3,6 +3,8 @@
 #include "blocks/BlockData.h"
 #include "core/GameManager.h"
 #include "data/RecollectionTextureLoader.h"
+#include "data/BgmLoader.h"
+#include "data/DialogManager.h"
 #include "data/SoundManager.h"
 #include "engine/Log.h"
 
@@ -92,22 +94,23 @@ void SkillButton(GameManager&, int index) { eng::LogInfo("HUD: skill item ", ind
 void SkillPress(GameManager&, eng::Object*, bool) {}
 void DisableSkillButtons(GameManager&) {}
 void ShowPausePopup(GameManager&) { eng::LogInfo("HUD: pause (the pause popup is not in the game yet)"); }
-bool StageHasBeforeMissionTalk(GameManager&) { return false; }
+bool StageHasBeforeMissionTalk(GameManager&) { return DialogManager::Instance()->stateValue[0]; }
 void ShowStoryTalk(GameManager&, const std::function<void()>& onClose) {
   if (onClose) onClose();
 }
-void GameStartTalk(GameManager&) {}
+void GameStartTalk(GameManager&) { DialogManager::Instance()->Game_StartTalk(); }
 
 void PlayStageMusic(bool boss) {
-  if (SoundManager* s = SoundManager::Instance()) s->PlayMusicBGM(boss ? "BGM_Boss_1" : "BGM_InGame_1", true);
+  if (boss) BgmLoader::Instance()->GoBoss();
+  else BgmLoader::Instance()->GoGame();
 }
 void HideColourBombBeams() {}
 void PlaySound(const std::string& key, float pitch) {
   if (SoundManager* s = SoundManager::Instance()) s->PlayerEffectOneShot(key, pitch);
 }
 
-void PrepareStageTalk(GameManager&) {}
-void ResetPartnerTalk(GameManager&) {}
+void PrepareStageTalk(GameManager&) { DialogManager::Instance()->SettingInGameMent(); }
+void ResetPartnerTalk(GameManager&) { DialogManager::Instance()->GameResetDialogData(); }
 void ClearNoMovesAdvertOffer(GameManager&) {}
 int ClearedLevel(const GameManager& gm) { return gm.GetiClearLevel(); }
 std::string FieldBackgroundSprite(int n) {

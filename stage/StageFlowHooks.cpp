@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
+#include "data/DialogManager.h"
 #include "data/SoundManager.h"
 #include "engine/Log.h"
 #include "stage/FieldUI.h"
@@ -26,19 +27,14 @@ void HudBossClear(std::array<bool, 3>& flags, std::array<int, 3>& gold) {
   gold = {0, 0, 0};
 }
 
-void TalkStopAll() {}
-void TalkFiveMove() {}
-void TalkFieldTalk() {}
-void TalkResetInGame() {}
-void TalkChangeSceneStop() {}
+void TalkStopAll() { DialogManager::Instance()->GameAllStopDialog(); }
+void TalkFiveMove() { DialogManager::Instance()->StartFiveMove(); }
+void TalkFieldTalk() { DialogManager::Instance()->StartFieldTalk(); }
+void TalkResetInGame() { DialogManager::Instance()->ResetInGameMent(); }
+void TalkChangeSceneStop() { DialogManager::Instance()->ChangeSceneStopTalk(); }
 
 int Lives() { return GameManager::Instance()->GetInt_admission(); }
-void LifeCreateOrSpend(bool gain) {
-  GameManager* gm = GameManager::Instance();
-  const int n = gm->GetInt_admission();
-  if (gain) gm->SetInt_admission(std::min(5, n + 1));
-  else if (n > 0) gm->SetInt_admission(n - 1);
-}
+void LifeCreateOrSpend(bool gain) { GameManager::Instance()->Admission_CreateOrEmpoly(gain); }
 void OpenOutOfLivesPopup(eng::Object*) { NotYet("the out-of-lives popup"); }
 
 void OpenBoostShop(int) { NotYet("the boost shop"); }
@@ -66,8 +62,8 @@ int MissionTypeCount() {
   return n;
 }
 
-void DailyMissionClear() {}
-void DailyMissionFail(bool) {}
+void DailyMissionClear() { GameManager::Instance()->ToDayMissionCheck_Clear(); }
+void DailyMissionFail(bool extra) { GameManager::Instance()->ToDayMissionCheck_Fail(extra); }
 
 void PlayEffect(const std::string& key, float pitch) { PopupPlayEffect(key, pitch); }
 void StopMusic() {
