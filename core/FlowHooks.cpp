@@ -2,6 +2,8 @@
 
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "stage/FieldUI.h"
+#include "stage/HudHooks.h"
 
 namespace flowhooks {
 
@@ -14,8 +16,13 @@ void Absent(const char* what) {
 void ChangeSceneStopTalk() { Absent("The talk manager"); }
 void StartDialog() { Absent("The talk manager"); }
 
-void ResetStage(GameManager& /*gm*/) { Absent("The stage reset"); }
-void StartStage(GameManager& /*gm*/) { Absent("The stage start"); }
+void ResetStage(GameManager& gm) { hud::ResetStage(gm); }
+void StartStage(GameManager& gm) {
+  if (FieldUI* field = gm.Field())
+    field->StartStage();
+  else
+    eng::LogWarning("Stage reload: no stage screen to start the stage on");
+}
 
 bool AddBurstPieces(int /*kind*/, int /*count*/) {
   Absent("Burst pieces");
