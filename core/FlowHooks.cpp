@@ -1,7 +1,12 @@
 #include "core/FlowHooks.h"
 
 #include "core/GameManager.h"
+#include "data/BgmLoader.h"
+#include "data/DialogManager.h"
+#include "data/VoiceManager.h"
 #include "engine/Log.h"
+#include "platform/GamesService.h"
+#include "platform/PushInbox.h"
 #include "stage/FieldUI.h"
 #include "stage/HudHooks.h"
 
@@ -13,8 +18,8 @@ void Absent(const char* what) {
 }
 }  // namespace
 
-void ChangeSceneStopTalk() { Absent("The talk manager"); }
-void StartDialog() { Absent("The talk manager"); }
+void ChangeSceneStopTalk() { DialogManager::Instance()->ChangeSceneStopTalk(); }
+void StartDialog() { DialogManager::Instance()->StartDialog(); }
 
 void ResetStage(GameManager& gm) { hud::ResetStage(gm); }
 void StartStage(GameManager& gm) {
@@ -29,13 +34,35 @@ bool AddBurstPieces(int /*kind*/, int /*count*/) {
   return false;
 }
 
-void LoadVoices() { Absent("The voice player"); }
-bool VoicesLoaded() { return true; }
-
-void InitLogIn() { Absent("The games-service client"); }
-void SetupPush(std::function<void(const std::string&, const std::map<std::string, std::string>&)> /*onMessage*/) {
-  Absent("Push messaging");
+void LoadVoices() {
+  VoiceManager::Instance()->LodingVoice();
+  BgmLoader::Instance()->StartObject();
 }
+bool VoicesLoaded() {
+  return VoiceManager::Instance()->VoiceManagerLoadingComplete && BgmLoader::Instance()->IsReady();
+}
+void PlayTitleMusic() { BgmLoader::Instance()->GoLobby(); }
+
+void InitLogIn() {
+  platform::GamesServiceConfig config;
+  config.enableSavedGames = true;
+  config.debugLog = false;
+  platform::GamesService().Configure(config);
+  platform::GamesService().Activate();
+}
+
+void SetupPush(std::function<void(const std::string&, const std::map<std::string, std::string>&)> onMessage) {
+  platform::Push().CheckAndFixDependenciesAsync([onMessage](platform::PushDependencyStatus status) {
+    if (status != platform::PushDependencyStatus::Available) {
+      eng::LogError("Could not resolve all push messaging dependencies: status ", static_cast<int>(status));
+      return;
+    }
+    platform::Push().Subscribe(
+        [](const std::string& token) { eng::LogInfo("Received Registration Token: ", token); },
+        [onMessage](const platform::PushMessage& m) { onMessage(m.from, m.data); });
+  });
+}
+
 void CloudSaveInitLoading() {}
 
 }  // namespace flowhooks

@@ -25,8 +25,11 @@ void StartStage(GameManager& gm);
 bool AddBurstPieces(int kind, int count);
 
 // --- Sound ---
+// Loads the voices (and touches the music chooser); VoicesLoaded once both are ready.
 void LoadVoices();
 bool VoicesLoaded();
+// The title's music, once the start button shows.
+void PlayTitleMusic();
 
 // --- Services ---
 // Sets up the games-service client (saved games on, debug log off) and activates it; nobody is

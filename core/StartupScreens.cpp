@@ -210,8 +210,7 @@ void TitleUI::LoadingComplete_unenableTextrue() {
     sStartButtonShownAt = SecondsSinceProcessStart();
     eng::LogInfo("Title: start button shown ", sStartButtonShownAt, " s after the process started");
   }
-  if (SoundManager::Exists() && !GameManager::Instance()->GetbBgmMute())
-    SoundManager::Instance()->PlayMusicBGM("BGM_Lobby", true);
+  flowhooks::PlayTitleMusic();
 }
 
 eng::Routine TitleUI::CheckCloudData() {
@@ -227,10 +226,7 @@ eng::Routine TitleUI::Co_WaitLogin() {
 
 eng::Routine TitleUI::Co_PushSetup() {
   PushSetupComplete = false;
-  eng::Weak<TitleUI> self(this);
-  flowhooks::SetupPush([self](const std::string& from, const std::map<std::string, std::string>& data) {
-    if (TitleUI* t = self.get()) t->OnMessageReceived(from, data);
-  });
+  flowhooks::SetupPush(&TitleUI::OnMessageReceived);
   PushSetupComplete = true;
   co_await eng::NextFrame();
 }

@@ -61,8 +61,9 @@ class TitleUI : public UIContainer {
   eng::Routine CheckCloudData();
   eng::Routine Co_WaitLogin();
   eng::Routine Co_PushSetup();
-  // A push message's data ("gold" leaves a pending gold reward for the lobby).
-  void OnMessageReceived(const std::string& from, const std::map<std::string, std::string>& data);
+  // A push message's data ("gold" leaves a pending gold reward for the lobby). Messages keep
+  // arriving after the title has gone, so this needs no title.
+  static void OnMessageReceived(const std::string& from, const std::map<std::string, std::string>& data);
 
   // Everything the start button waits for.
   bool LoadingGateMet() const;

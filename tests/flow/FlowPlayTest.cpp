@@ -5,6 +5,8 @@
 #include "core/Scenes.h"
 #include "core/StartupScreens.h"
 #include "engine/Widgets.h"
+#include "platform/GamesService.h"
+#include "platform/PushInbox.h"
 
 namespace {
 
@@ -88,18 +90,48 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   EXPECT_EQ(InactiveChildren(eng::Object::FindGlobal("PoolList/Block")), 270);
 }
 
-TEST_F(FlowPlay, PushGoldReplacesThePendingReward) {
+TEST_F(FlowPlay, PushGoldFromTheServiceReplacesThePendingReward) {
+  platform::Push().Reset();
   RegisterGameScenes(engine);
   engine.LoadSceneNow("Title");
   engine.RunFrame();
+  ASSERT_NE(eng::FindObjectOfType<TitleUI>(), nullptr);
+  EXPECT_TRUE(eng::FindObjectOfType<TitleUI>()->PushSetupComplete);  // set without waiting for the answer
+  EXPECT_TRUE(platform::GamesService().IsActivated());
+  EXPECT_TRUE(platform::GamesService().Config().enableSavedGames);
+  EXPECT_FALSE(platform::GamesService().IsAuthenticated());
+  GameManager* gm = GameManager::Instance();
+  platform::Push().Pump();  // the dependency answer: subscribed
+  EXPECT_TRUE(platform::Push().Subscribed());
+
+  gm->PushRewardDic = {{"gold", "50"}, {"other", "1"}};
+  platform::Push().Queue({"harbour-office", {{"note", "hi"}}});
+  platform::Push().Pump();
+  EXPECT_EQ(gm->PushRewardDic.size(), 2u);  // no gold: nothing changes
+  platform::Push().Queue({"harbour-office", {{"gold", "300"}}});
+  platform::Push().Pump();
+  EXPECT_EQ(gm->PushRewardDic, (std::map<std::string, std::string>{{"gold", "300"}}));
+
+  // Messages still arrive once the title has gone.
+  engine.LoadSceneNow("Lobby");
+  platform::Push().Queue({"harbour-office", {{"gold", "120"}}});
+  platform::Push().Pump();
+  EXPECT_EQ(gm->PushRewardDic, (std::map<std::string, std::string>{{"gold", "120"}}));
+  platform::Push().Reset();
+}
+
+TEST_F(FlowPlay, PushWithoutItsDependenciesIsLeftOffAndTheTitleStillOpens) {
+  platform::Push().Reset();
+  platform::Push().SetDependencyStatus(platform::PushDependencyStatus::UnavailableOther);
+  RegisterGameScenes(engine);
+  engine.LoadSceneNow("Title");
+  engine.RunFrame();
+  platform::Push().Pump();
+  EXPECT_FALSE(platform::Push().Subscribed());
   TitleUI* title = eng::FindObjectOfType<TitleUI>();
   ASSERT_NE(title, nullptr);
-  GameManager* gm = GameManager::Instance();
-  gm->PushRewardDic = {{"gold", "50"}, {"other", "1"}};
-  title->OnMessageReceived("harbour-office", {{"note", "hi"}});
-  EXPECT_EQ(gm->PushRewardDic.size(), 2u);  // no gold: nothing changes
-  title->OnMessageReceived("harbour-office", {{"gold", "300"}});
-  EXPECT_EQ(gm->PushRewardDic, (std::map<std::string, std::string>{{"gold", "300"}}));
+  EXPECT_TRUE(RunUntil([&] { return title->BtnStartObj->ActiveSelf(); }, 60 * 20));
+  platform::Push().Reset();
 }
 
 }  // namespace
