@@ -5,7 +5,8 @@
 #include "core/FakeLoading.h"
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
-#include "data/SoundManager.h"
+#include "data/BgmLoader.h"
+#include "data/VoiceManager.h"
 #include "engine/Log.h"
 #include "lobby/LobbyUI.h"
 
@@ -66,11 +67,6 @@ int Recent(G& g) {
   else return g.GetRecentStageNum();
 }
 
-template <class G>
-void Music(G& g) {
-  // The lobby's loop, as the title starts it; the music chooser takes this over when it comes.
-  if (SoundManager::Exists() && !g.GetbBgmMute()) SoundManager::Instance()->PlayMusicBGM("BGM_Lobby", true);
-}
 
 }  // namespace
 
@@ -88,8 +84,8 @@ void LobbyOpenStartPopup(int stage, std::function<void()> onClose) {
 }
 
 void LobbyCheckAttend() { Attend(*GameManager::Instance()); }
-void LobbyPlayMusic() { Music(*GameManager::Instance()); }
-void LobbyPlayVoice(const std::string& key) { PopupPlayEffect(key, 1.f); }
+void LobbyPlayMusic() { BgmLoader::Instance()->GoLobby(); }
+void LobbyPlayVoice(const std::string& key) { VoiceManager::Instance()->Play_Voice(key, 1.f); }
 bool LobbyCurtainLoading() { return FakeLoading::Exists() && FakeLoading::Instance()->GetisLoading(); }
 bool LobbyTimeEventOn() { return TimeEvent(*GameManager::Instance()); }
 GameState LobbyBackState() { return BackState(*GameManager::Instance()); }

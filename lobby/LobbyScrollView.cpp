@@ -299,7 +299,7 @@ void Lobby_ScrollView::RefreshLabels(bool force) {
   if (store)
     if (auto it = store->ChapterContainStageNoDic.find(i); it != store->ChapterContainStageNoDic.end()) count = it->second;
   if (eng::Label* l = ChapterLength_Label.get())
-    l->SetText(PopupMsg("Lobby_Chapter") + " " + std::to_string(i) + "  ·  " + std::to_string(count));
+    l->SetText("Chapter Length : " + std::to_string(count));
 }
 
 void Lobby_ScrollView::OnClickChapterItem(eng::Object* obj) {

@@ -7,6 +7,7 @@
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
+#include "data/DialogManager.h"
 #include "data/TableReader.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -133,6 +134,10 @@ void LobbyUI::Awake() {
       list->Bind();
     }
   }
+  DialogManager::sLobbyTalker = [](TalkSituation sit, int cNum) {
+    LobbyTalk* t = LobbyTalk::Current();
+    return t && t->CheckTalker(sit, cNum);
+  };
   panel_DialogLobby::QueueSource() = [] {
     LobbyTalk* t = LobbyTalk::Current();
     return t ? t->GetLobbyTalkData() : nullptr;

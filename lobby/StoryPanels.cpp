@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
+#include "data/DialogManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
 #include "engine/Tweener.h"
@@ -209,8 +210,8 @@ void TalkPanelBase::CancelOwn() {
 // ---------------------------------------------------------------------------------------------
 // Stage story talk
 
-std::function<std::shared_ptr<Panel_CharacterTalk::Queue>(int)>& Panel_CharacterTalk::QueueSource() {
-  static std::function<std::shared_ptr<Queue>(int)> source;
+std::function<Panel_CharacterTalk::Queue*(int)>& Panel_CharacterTalk::QueueSource() {
+  static std::function<Queue*(int)> source;
   return source;
 }
 
@@ -245,7 +246,8 @@ void Panel_CharacterTalk::Show(int caseNum, std::function<void()> _callback) {
 bool Panel_CharacterTalk::SettingTalkData(int caseNum) {
   if (caseNum != 1 && caseNum != 2) return false;
   auto& source = QueueSource();
-  Game_Talk = source ? source(caseNum) : nullptr;
+  if (source) Game_Talk = source(caseNum);
+  else Game_Talk = DialogManager::Exists() ? DialogManager::Instance()->GetGameTalkData(caseNum) : nullptr;
   return Game_Talk != nullptr;
 }
 

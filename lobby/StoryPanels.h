@@ -5,6 +5,7 @@
 // Each panel is a full-screen popup made from its layout template; it finds its parts by name
 // when it is created. A skip ends only what the panel itself started (its own tweens and
 // delayed calls); the rest of the game keeps running.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,13 +97,13 @@ class TalkPanelBase : public UIContainer {
 // The stage story talk: case 1 before the mission, case 2 before the finale.
 class Panel_CharacterTalk : public TalkPanelBase {
  public:
-  using Queue = std::vector<RowPtr<InGameMentRow>>;
-  // Where the panel takes the talk manager's queue of a case from (null: no queue). The stage
-  // talk manager sets it; tests set their own.
-  static std::function<std::shared_ptr<Queue>(int caseNum)>& QueueSource();
+  using Queue = std::deque<RowPtr<InGameMentRow>>;
+  // Where the panel takes the queue of a case from (null: no queue). Unset, it is the talk
+  // manager's own queue (DialogManager.GetGameTalkData); tests set their own.
+  static std::function<Queue*(int caseNum)>& QueueSource();
 
   int talkcCaseNum = 0;
-  std::shared_ptr<Queue> Game_Talk;
+  Queue* Game_Talk = nullptr;  // the talk manager's queue, read by position
   std::function<void()> callback;
 
   void Awake() override;

@@ -36,7 +36,7 @@ class StoryPanelTest : public LobbyFixture {
     gm->ClearUIFocusStack();
     gm->PushUIFocus(o);
     panel_DialogLobby::QueueSource() = [this] { return lobbyQueue; };
-    Panel_CharacterTalk::QueueSource() = [this](int c) { return c == 1 ? stageQueue : nullptr; };
+    Panel_CharacterTalk::QueueSource() = [this](int c) { return c == 1 ? stageQueue.get() : nullptr; };
     engine.RunFrame();
   }
   void TearDown() override {
