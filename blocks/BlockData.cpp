@@ -135,6 +135,7 @@ void BlockData::UpdateData() {
   }
   if (mType == BlockType::Bomb01 && mSType == SBlockType::None) mState = BlockState::Death;
   RefreshSprites();
+  RefreshCastella();
   DepthControll();
 }
 

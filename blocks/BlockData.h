@@ -2,10 +2,13 @@
 // One block on a cell of the board: a pooled object with a kind, a special kind and a small
 // state machine run once per frame. The game manager owns every block; a block knows its cell
 // only by map number and board index.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blocks/BlockType.h"
+#include "board/TileType.h"
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 
@@ -74,6 +77,38 @@ class BlockData : public eng::Component {
   void LinePang();
   void BombPang();
   void ColorBombPang();
+
+  // --- Bursts (SpecialBursts.cpp, PairBursts.cpp) ---
+  // Line hits along a column (VLine) or row (HLine) through board index `index`, `_delay` s
+  // from now; cell d steps away is hit d x 0.065 s later. A shell ends its direction.
+  void FindLineBombDeathBlock(SBlockType type, int index, bool isJewelTile, float _delay);
+  void CheckLineBombCellBlockDeath(int _index, int _distance, bool _isJewelTile);
+  // The 13-cell area of a bomb around (x, y), and the area hit on one cell.
+  void FindBombPangDeathBlock(int _miX, int _miY, bool isJewelTile);
+  void CheckDeathBlock(int _miX, int _miY, bool isJewelTile);
+  void ColorBombPangEnd();
+  void SpinBlock270(float _fTime);
+  // Pair bursts, started on the block that fires.
+  void LineLinePang();
+  void LineBombPang();
+  void BombBombPang();
+  void LineColorBombPang();
+  void BombColorBombPang();
+  void FindBombBombPangDeathBlcok(int _miX, int _miY, bool isJewelTile);
+  void ColorBombColorBombPang();
+  void ColorBombX2DeathCheck(int _index, bool _isJewelTile);
+
+  // --- Covers and spreading blockers (BlockCovers.cpp) ---
+  void CastellaSettingUpdate(TileType cellType);
+  void CastellaCheckAndImgChange();
+  void CastellaImgChange();
+  void CastellaSideCheck();
+  // One hit on the cover: the next level down, or the cover off (true: the cover is gone).
+  bool CastellaHit();
+  void Ink_CanPang();
+  bool InkCanCheak(CellData* cell);
+  void Bubble_CancerPang();
+  bool mFypeCheak(CellData* indexCell);
 
   // --- Presentation ---
   // Bomb pulse, each frame in Wait for a bomb: stops for the hint wobble and while the HUD shows
@@ -178,4 +213,20 @@ class BlockData : public eng::Component {
   bool mbTimeBombShown = false;
   bool mbCastellaShown = false;
   float mBaseAlpha = 1.f;
+
+  // --- Castella cover ---
+  std::string mCastellaLevelSprite;  // the level number's picture; empty: hidden
+  bool mbSugarShown = false;
+  int BlockX = 0, BlockY = 0;
+  bool Up = false, Down = false, Left = false, Right = false;
+  bool Up_Left = false, Up_Right = false, Down_Left = false, Down_Right = false;
+  // The twelve outline pieces, in the order of kCastellaPieceNames.
+  std::array<bool, 12> mCastellaPieces{};
+  static constexpr std::array<const char*, 12> kCastellaPieceNames = {
+      "Castella_Top_Center",    "Castella_Top_Left",     "Castella_Top_Right",  "Castella_Left_Center",
+      "Castella_Left_Top",      "Castella_Left_Bottom",  "Castella_Right_Center", "Castella_Right_Top",
+      "Castella_Right_Bottom",  "Castella_Bottom_Center", "Castella_Bottom_Left", "Castella_Bottom_Right"};
+  bool CastellaPiece(std::string_view name) const;
+  // Copies the cover's pictures onto the block's "Castella" children.
+  void RefreshCastella();
 };

@@ -77,12 +77,14 @@ void BlockData::Death(bool bEffect, bool bSplash, bool, bool nearSblock) {
       flight(MissionType::Letter, mType);
     } else if (mType == BlockType::Bubble_CancerLv1) {
       PlayBoardSound("Effect_Pang_Bubble_Cancer");
+      Bubble_CancerPang();
     } else if (mType == BlockType::MoveBox) {
       ShowEffectAt(EffectOfType(mType), where);
       if (!gm.mbStageComplete) gm.Invoke(0.5f, [] { GameManager::Instance()->miMoveCount += 5; });
     } else if (mType == BlockType::Ink_Can) {
       gm.Ink_DrumNearPang = true;
       PlayBoardSound("Effect_Pang_InkCan");
+      Ink_CanPang();
     } else if (t >= 81 && t <= 83) {
       int* keys[] = {&gm.BronzeKeyCount, &gm.SilverKeyCount, &gm.GoldKeyCount};
       *keys[t - 81] += 1;
@@ -108,20 +110,7 @@ void BlockData::Death(bool bEffect, bool bSplash, bool, bool nearSblock) {
   } else if (GameManager::IsCastella(this)) {
     ShowEffectAt(EffectOfType(mType), where);
     PlayBoardSound("Effect_Pang_Castella");
-    if (mType != BlockType::Castella_Lv1) {
-      mType = static_cast<BlockType>(t - 1);
-      mBlockerType = mType;
-      breaks = false;
-    } else {
-      mBlockerType = BlockType::None;
-      const bool sugar = Save_mType == BlockType::Sugar;
-      if (mSType != SBlockType::None) {
-        mType = Save_mType;
-        breaks = false;
-      } else if (sugar) {
-        flight(MissionType::Castella, BlockType::None);
-      }
-    }
+    breaks = CastellaHit();
   } else if (mType == BlockType::Artifact_B) {
     flight(MissionType::Artifact_B, BlockType::None);
     gm.miMissionFindTreasureCount_2 += 1;
@@ -279,8 +268,4 @@ void BlockData::SetBlockEnableTween() {
   isBlindBomb = false;
 }
 
-// --- Special bursts: the line, bomb and colour-bomb bursts come with the special bursts. ----
-
-void BlockData::LinePang() {}
-void BlockData::BombPang() {}
-void BlockData::ColorBombPang() {}
+// The special bursts themselves live in SpecialBursts.cpp.

@@ -164,11 +164,6 @@ bool SettlePart::StartSwapTurn(BlockData* block, Direction dir) {
   return true;
 }
 
-void SettlePart::SetSBlockPangData() {
-  // The pair bursts fill this in; until then a pair swap bursts nothing.
-  GM(this).mSPang = SPangType::None;
-}
-
 bool SettlePart::LastPassMatched() const {
   const GameManager& gm = GM(this);
   if (gm.iSpecialPang > 0 || gm.icolorbombpang > 0) return true;
@@ -188,7 +183,7 @@ void SettlePart::StepTurnLoop() {
     case GameState::DragWait: {
       if (gm.miDragMove != 0) return;
       if (gm.mSPang != SPangType::None) {
-        SetSBlockPangData();
+        gm.SetSBlockPangData();
       } else {
         gm.CheckMatch();
         mAccelMatch.clear();

@@ -42,8 +42,6 @@ class SettlePart {
   bool StartSwapTurn(BlockData* block, Direction dir);
   // One step of the turn loop (run by the game manager's per-frame update).
   void StepTurnLoop();
-  // The special-pair burst set up by the last swap (filled in with the pair bursts).
-  void SetSBlockPangData();
   bool isMoveConunt = false;  // the turn has spent its move
   int miIdleMatchPasses = 0;  // settled match passes in a row
   // True while the board is busy: blocks dying, flying, moving or becoming specials, or a

@@ -8,6 +8,7 @@
 #include "blocks/BlockType.h"
 #include "board/TileType.h"
 #include "engine/Engine.h"
+#include "engine/Tween.h"
 
 class CellData : public eng::Component {
  public:
@@ -49,6 +50,17 @@ class CellData : public eng::Component {
   // Copies the sprite names and shown pieces onto the cell object's sprites (the children of
   // the cell template; a cell made without the template has none and draws nothing).
   void RefreshSprites();
+
+  // --- Time bomb (TimeBomb.cpp) ---
+  // Fires the bomb whose parent is this cell (board index `index`): it shakes 1.5 s, leaves the
+  // board, and its rings sweep outward one every 0.12 s up to 8 cells away.
+  void TimeBombPang(int index);
+  eng::Routine Co_TimeBombPang(bool bJewelTile);
+  // The hit one ring deals to the cell at board index _index of the current map.
+  void ColorBombX2DeathCheck(int _index, bool _isJewelTile);
+  eng::Weak<eng::Object> mTimebombObj;  // the bomb's picture; its shake is a rotation wobble
+  eng::Tween mTimeBombShake;            // the running shake (empty when the bomb is still)
+  bool mbTimeBombShaking = false;       // fired and shaking, before its group leaves the board
 
   // Derived views.
   bool IsBoardCell() const { return mBType != TileType::None && mFType != TileType::Torch_Empty; }

@@ -375,9 +375,10 @@ void TileHitPart::CheckTimeBombHP(int index) {
   p->mIBigCellHitCnt_Time -= 1;
   if (p->mIBigCellHitCnt_Time >= 0) p->miRatateTotal -= p->mIRotateCount;
   if (p->mIBigCellHitCnt_Time > 0) return;
-  // Out of hits: the bomb is set off (its shake and ring burst come with the time bomb).
+  // Out of hits: the bomb is set off.
   p->TimeBombWorking = true;
   p->mIBigCellHitCnt_Time = -999;
+  p->TimeBombPang(index);
 }
 
 void TileHitPart::CheckGeysersHp(int index) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/BlockColoursPart.h"
+#include "blocks/BurstPart.h"
 #include "blocks/FlightPart.h"
 #include "blocks/HintPart.h"
 #include "blocks/MatchPart.h"
@@ -43,6 +44,7 @@ class GameManager : public eng::Component,
                     public TileHitPart,
                     public MatchPart,
                     public SettlePart,
+                    public BurstPart,
                     public ScorePart,
                     public FinalePart,
                     public StagePopupsPart,

@@ -167,8 +167,9 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
   EXPECT_EQ(GameManager::sBlockLookupMismatches, 0);
   EXPECT_GT(GameManager::sBlockLookupChecks, 100000);
   EXPECT_GE(boards, 8);
-  // Captured from the game before the block lookups were indexed.
-  EXPECT_EQ(digest, 1116473610741155502ull) << boards << " boards";
+  // Captured from the game before the block lookups were indexed, and again once special
+  // blocks burst (their bursts change the boards these moves reach).
+  EXPECT_EQ(digest, 12453630958317344482ull) << boards << " boards";
 }
 
 }  // namespace

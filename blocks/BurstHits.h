@@ -1,0 +1,51 @@
+#pragma once
+// Shared pieces of the special bursts (private to blocks/ and the time bomb): the hit rules by
+// which a burst treats one cell, the line schedule, and small helpers for pieces and timing.
+// A burst keeps its bursting block's type when it starts: a delayed hit may run after that
+// block went back to the pool and was handed out again.
+#include <functional>
+
+#include "blocks/BlockType.h"
+#include "engine/Engine.h"
+#include "engine/Math.h"
+
+class BlockData;
+class CellData;
+class GameManager;
+class PangBlock;
+
+namespace burst {
+
+// The line hit on the cell at board index idx (current map).
+void LineHitCell(BlockType srcType, int idx, bool jewel);
+// The area hit on (x, y).
+void AreaHitCell(BlockType srcType, int x, int y, bool jewel);
+// The ring hit of two colour bombs on board index idx; `src` is the firing block (passed over).
+void RingHitCell(const BlockData* src, BlockType srcType, int idx, bool jewel);
+// The line hits along a column (VLine) or row (HLine) through idx, `delay` s from now.
+void ScheduleLine(BlockType srcType, SBlockType kind, int idx, bool jewel, float delay);
+
+// The cells of ring r around (x, y), in the order the double colour bomb hits them; positions
+// off the board are included as kNoCell.
+std::vector<int> RingOrder(int x, int y, int r);
+
+// A delayed call owned by the game manager (bursts outlive their blocks' pooling).
+void After(float seconds, std::function<void()> fn);
+// Lowers iSpecialPang after `seconds` (0: on the next frame).
+void ReleaseSpecialPangAfter(float seconds);
+
+// The partner's reactions, guarded by the stage-complete flag.
+void MotionFun(int kind);
+void MotionHappy(int kind);
+// Moves the combo text to the block's cell.
+void ComboAt(const BlockData* b);
+
+// A piece placed where the block stands, drawn over the board; null when the pool is spent.
+PangBlock* PlacePiece(PangBlock* piece, const BlockData* b);
+
+// The local position of board index idx of the current map (its cell object's position).
+eng::Vec3 CellLocal(int idx);
+// The plain colour index (0..5) of a type, -1 for others.
+int ColourIndex(BlockType t);
+
+}  // namespace burst
