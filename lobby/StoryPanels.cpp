@@ -8,6 +8,7 @@
 #include "data/DialogManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
 #include "lobby/LobbyPart.h"
@@ -102,6 +103,14 @@ std::string IllustSpriteName(const std::string& name) {
   return "Illust_" + name;
 }
 
+std::string IllustFigureTemplate(const std::string& name) {
+  if (name.empty() || name == "none") return {};
+  std::string base = name;
+  if (const size_t cut = base.rfind('_'); cut != std::string::npos && cut > 0) base.resize(cut);
+  const std::string path = "Spine/Character/" + base;
+  return eng::Resources::Exists("layouts/" + path + ".json") ? path : std::string();
+}
+
 void TalkSpeaker::Apply(const std::string& illustName, const std::string& speakerName, const std::string& color,
                         float alpha) {
   eng::Object* group = speaker.get();
@@ -112,10 +121,30 @@ void TalkSpeaker::Apply(const std::string& illustName, const std::string& speake
   }
   group->SetActive(true);
   if (eng::Object* plate = namePlate.get()) plate->SetActive(speakerName != "none");
+  const eng::Color tint = StoryTintFromString(color);
+  // The partner figure when there is one (the same figure the title and the lobby show), else
+  // the picture of that name.
+  const std::string figurePath = figureHolder ? IllustFigureTemplate(illustName) : std::string();
+  if (figurePath != figureName) {
+    if (eng::Object* old = figure.get()) old->Destroy();
+    figure = {};
+    figureName = figurePath;
+    if (!figurePath.empty()) figure = eng::Layouts::Instantiate(figurePath, figureHolder.get());
+  }
   if (eng::Sprite* s = illust.get()) {
+    s->GetObject()->SetActive(!figure);
     s->SetSpriteName(IllustSpriteName(illustName));
-    s->color = StoryTintFromString(color);
+    s->color = tint;
     s->alpha = alpha;
+  }
+  if (eng::Object* f = figure.get()) {
+    std::vector<eng::Sprite*> parts;
+    f->GetComponentsInChildren(parts, true);
+    if (auto* own = f->GetComponent<eng::Sprite>()) parts.push_back(own);
+    for (eng::Sprite* p : parts) {
+      p->color = tint;
+      p->alpha = alpha;
+    }
   }
   if (eng::Label* l = name.get()) l->SetText(speakerName);
 }
@@ -145,6 +174,7 @@ void BindSpeaker(eng::Object* root, const char* side, TalkSpeaker& s) {
   const std::string base(side);
   s.speaker = FindObj(root, side);
   s.illust = FindComp<eng::Sprite>(root, (base + "/Illust").c_str());
+  s.figureHolder = root->Find(base + "/Figure");
   s.namePlate = FindObj(root, (base + "/NamePlate").c_str());
   s.name = FindComp<eng::Label>(root, (base + "/NamePlate/Name").c_str());
 }

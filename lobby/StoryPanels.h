@@ -51,14 +51,19 @@ class TypewriterEffect : public eng::Component {
 eng::Color StoryTintFromString(std::string_view colorString);
 // "[n]" to line breaks.
 std::string StoryReplaceNewLine(std::string_view text);
-// The sprite that stands for a picture name of the talk tables ("Corwin_01" -> "Illust_Corwin_01",
-// island and background names as they are).
+// The sprite that stands for a picture name of the talk tables ("Corwin_01" -> "Illust_Corwin_01").
 std::string IllustSpriteName(const std::string& name);
+// The partner figure template of a picture name ("Corwin_01" -> "Spine/Character/Corwin"), or ""
+// when there is no such figure.
+std::string IllustFigureTemplate(const std::string& name);
 
 // One speaker side of a talk panel, found by name under the panel.
 struct TalkSpeaker {
   eng::Weak<eng::Object> speaker;    // the group
-  eng::Weak<eng::Sprite> illust;     // the picture
+  eng::Weak<eng::Sprite> illust;     // the picture when there is no figure of that name
+  eng::Weak<eng::Object> figureHolder;  // where the partner figure of the picture stands
+  eng::Weak<eng::Object> figure;        // the figure shown, if any
+  std::string figureName;
   eng::Weak<eng::Object> namePlate;  // the plate
   eng::Weak<eng::Label> name;        // the name label
   // Shows a row's side: picture "none" hides the side, name "none" hides the plate.

@@ -84,6 +84,12 @@ TEST_F(StoryPanelTest, SpeakersFollowTheRow) {
   TapPath("Popup Root/Panel_Dialogue/Bg");
   TapPath("Popup Root/Panel_Dialogue/Bg");
   ASSERT_TRUE(p->left.speaker->ActiveSelf());
+  ASSERT_TRUE(p->left.figure) << "the partner figure stands in for the picture";
+  EXPECT_EQ(p->left.figureName, "Spine/Character/Corwin");
+  auto* part = p->left.figure->GetComponentInChildren<eng::Sprite>(true);
+  ASSERT_NE(part, nullptr);
+  EXPECT_FLOAT_EQ(part->color.g, 128 / 255.f);
+  EXPECT_FLOAT_EQ(part->alpha, 0.5f);
   EXPECT_FLOAT_EQ(p->left.illust->color.r, 1.f);
   EXPECT_FLOAT_EQ(p->left.illust->color.g, 128 / 255.f);
   EXPECT_FLOAT_EQ(p->left.illust->color.b, 0.f);
