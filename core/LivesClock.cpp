@@ -352,7 +352,8 @@ long long LivesClockPart::GetAdCooldown() const {
 
 eng::Routine GameManager::AdCoolDown_Co() {
   for (;;) {
-    if (adCooldown - GetAdCooldown() <= 0) bAdCooldownState = false;
+    // Cooling down for three minutes after each free-coin advert (a new advert starts it again).
+    bAdCooldownState = adCooldown - GetAdCooldown() > 0;
     co_await eng::WaitForSecondsRealtime(0.5);
   }
 }

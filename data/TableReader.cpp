@@ -191,8 +191,9 @@ bool TableReader::Add(int id, RowPtr<PanelLobbyRow> row) {
 void TableReader::InitStarPuzzleData() {
   std::vector<RowPtr<StarPuzzleRow>> live = flattable::LiveRowsByIndex(starPuzzleDB);
   maxStarPuzzleNum = static_cast<int>(live.size());
-  const int puzzle = CurrentStarPuzzleNum();
-  if (maxStarPuzzleNum < puzzle || puzzle < 1) nowGoalStarCount = 999;
+  // A puzzle number below 1 (a damaged store) is the first puzzle.
+  const int puzzle = std::max(1, CurrentStarPuzzleNum());
+  if (maxStarPuzzleNum < puzzle) nowGoalStarCount = 999;
   else nowGoalStarCount = live[static_cast<size_t>(puzzle - 1)]->GoalStarCount;
 }
 

@@ -154,7 +154,10 @@ class TableReader : public eng::Component {
   // The narration text of a play mode (0: the current chapter's), or nothing.
   std::optional<std::string> GetNarrExist(int gametypeNum);
   static std::string ReplaceNewLine(std::string_view text);
+  // Level rewards of extra type 1 by level (from 0).
   const std::map<int, std::pair<std::string, int>>& GetType1RewardDic() const { return type1Reward_Dic; }
+  // The reward (kind, amount) of a level of any extra type; ("", 0) when there is none.
+  std::pair<std::string, int> GetExtraReward(int type, int level) const;
 
   // "Kor", "Eng", "Jpn", "Es", "Fre" for 0 to 4, "Eng" for any other value.
   static std::string TableLanguageSuffix(LanguageType type);
@@ -184,6 +187,7 @@ class TableReader : public eng::Component {
   std::map<int, ChapterData> ChapterStructDic;
   std::vector<RowPtr<ExtraStageRow>> extraStageData;
   std::map<int, std::pair<std::string, int>> type1Reward_Dic;
+  std::map<std::pair<int, int>, std::pair<std::string, int>> extraReward_Dic;  // (type, level)
   int maxStarPuzzleNum = 0;
   int nowGoalStarCount = 0;
   std::vector<int> showStageStateList;

@@ -52,7 +52,12 @@ void TableReader::InitChapterData() {
   ChapterContainStageNoDic.clear();
   ChapterStructDic.clear();
   Ch_ReadData = flattable::LiveRowsByIndex(Ch_Table);
-  if (Ch_ReadData.empty()) return;
+  if (Ch_ReadData.empty()) {
+    // No count of chapters that are no longer there.
+    if (allChapterCnt != 0) eng::LogWarning("Chapter table has no live rows; no chapters");
+    allChapterCnt = 0;
+    return;
+  }
   allChapterCnt = static_cast<int>(Ch_ReadData.size());
   for (int k = 1; k <= allChapterCnt; ++k) {
     const ChapterRow& row = *Ch_ReadData[static_cast<size_t>(k - 1)];
@@ -103,11 +108,14 @@ void TableReader::SettingExtraStageData() {
         const std::string levelKey = "Extra_" + std::to_string(data.type) + "_Level";
         if (Prefs::HasKey(levelKey)) {
           const std::string text = Prefs::GetString(levelKey);
-          if (auto parts = SplitInts(text, 2)) {
+          auto parts = SplitInts(text, 2);
+          // Levels that the table does not have are as unreadable as a broken text.
+          auto isLevel = [&](int v) { return v >= 0 && v < levels; };
+          if (parts && isLevel((*parts)[0]) && isLevel((*parts)[1])) {
             data.nowLevel = (*parts)[0];
             data.nowClearMaxLevel = (*parts)[1];
           } else {
-            eng::LogError("Stored ", levelKey, " \"", text, "\" is not two numbers; level 0 is used");
+            eng::LogError("Stored ", levelKey, " \"", text, "\" is not two levels of the table; level 0 is used");
           }
         }
       }
@@ -128,12 +136,19 @@ void TableReader::SettingExtraStageData() {
       level.containStageCount = row.ContainStageNum;
       data.endStageNo = row.EndStageNum;
       gm->miMaxExtraStageNo = row.EndStageNum;
-      type1Reward_Dic[l] = {row.RewardType, row.RewardAmount};
+      // Each type keeps its own level rewards.
+      extraReward_Dic[{t, l}] = {row.RewardType, row.RewardAmount};
+      if (t == 1) type1Reward_Dic[l] = {row.RewardType, row.RewardAmount};
     }
     gm->extraStageDic[t] = std::move(data);
     start += static_cast<size_t>(levels);
   }
   InitExtraLevelRegistryData();
+}
+
+std::pair<std::string, int> TableReader::GetExtraReward(int type, int level) const {
+  auto it = extraReward_Dic.find({type, level});
+  return it == extraReward_Dic.end() ? std::pair<std::string, int>{} : it->second;
 }
 
 void TableReader::InitExtraLevelRegistryData() {

@@ -296,7 +296,7 @@ TEST_F(TableReaderTest, ExtraStageRecordsFromTheTableAndTheStoredProgress) {
   EXPECT_EQ(t1.levelDataArray[2].startNum, 11);
   EXPECT_EQ(gm->extraStageDic.at(2).levelDataArray.size(), 2u);
   EXPECT_EQ(gm->miMaxExtraStageNo, 25);
-  EXPECT_EQ(tr->GetType1RewardDic().at(0), std::make_pair(std::string("Boost_Bomb"), 1));
+  EXPECT_EQ(tr->GetType1RewardDic().at(0), std::make_pair(std::string("Gold"), 100));  // type 2 keeps its own
   EXPECT_EQ(tr->GetType1RewardDic().at(2), std::make_pair(std::string("Skill_Hammer"), 2));
   EXPECT_TRUE(log.Has("Extra_2_Level"));
   // The registry writes type 1 back and creates the talk flags of both types.
