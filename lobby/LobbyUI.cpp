@@ -418,6 +418,7 @@ void LobbyUI::Localizing_Funtion() {
     }
   caption("LeftColumn/DailyMission/Label", "Lobby_DailyMissionBtn");
   caption("LeftColumn/starPuzzle/Label", "Lobby_StarPuzzleBtn");
+  caption("LeftColumn/HappyHourBtn/Label", "Popup_TimeEvent_Title");
   caption("RightColumn/extraList/Label", "Lobby_ExtraStageBtn");
   caption("RightColumn/Ment/Label", "Lobby_ExtraStage_Lock_Ment");
 }
