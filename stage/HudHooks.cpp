@@ -10,9 +10,29 @@
 
 namespace hud {
 
-void ResetStage(GameManager& gm) {
-  // The stage reset of stage play: until it is built, the least a stage start needs (the board
-  // cleared, the stage and its first map chosen, the whole move budget, MapLookAround).
+namespace {
+template <class G>
+void ResetStageOf(G& gm) {
+  if constexpr (requires { gm.ResetStage(); }) {
+    gm.ResetStage();
+  } else {
+    LeastStageReset(gm);
+  }
+}
+template <class G>
+std::string MissionIconOf(G& gm, MissionType type) {
+  if constexpr (requires { std::string(gm.GetMissionIconByMissionType(type)); })
+    return std::string(gm.GetMissionIconByMissionType(type));
+  else
+    return "Mission_" + std::string(MissionTypeName(type));
+}
+}  // namespace
+
+void ResetStage(GameManager& gm) { ResetStageOf(gm); }
+
+// Until stage play has its stage reset: the least a stage start needs (the board cleared, the
+// stage and its first map chosen, the whole move budget, MapLookAround).
+void LeastStageReset(GameManager& gm) {
   gm.DeathAllBlockData();
   gm.ClearBoard();
   const int no = gm.nowGameType == StageValues::GameType::Type1 ? gm.miExtraStageNo : gm.miStageNo;
@@ -40,7 +60,7 @@ int RemainOfGimmickGoal(const GameManager& gm, MissionType, int slot) {
   return MissionTarget(gm, slot);
 }
 
-std::string MissionIconName(MissionType type) { return "Mission_" + std::string(MissionTypeName(type)); }
+std::string MissionIconName(MissionType type) { return MissionIconOf(*GameManager::Instance(), type); }
 
 int ShownScore(const GameManager& gm) { return gm.miStageScore; }
 int ThreeStarScore(const GameManager& gm) { return gm.GetScoreCount(true); }

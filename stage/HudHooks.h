@@ -19,6 +19,7 @@ namespace hud {
 // --- Stage set-up and counters ---
 // The stage reset before a stage start (stage and first map chosen, the whole move budget).
 void ResetStage(GameManager& gm);
+void LeastStageReset(GameManager& gm);
 // The goal count of a mission slot summed over every map of the stage.
 int MissionTarget(const GameManager& gm, int slot);
 // What is left of a goal whose counter lives with a board gimmick; the map's goal while the
