@@ -130,3 +130,15 @@ TEST_F(HudGoals, ItemCounts) {
   EXPECT_EQ(field->mLab_ItemNumBack[1]->spriteName(), "boost_count");
   EXPECT_EQ(LabelText(field->mLab_ItemNum[1]), "4");
 }
+
+TEST_F(HudGoals, MapMoveRebuildsEntriesForTheNextMap) {
+  StartStage({Map("First", "moves 20\nmission Block Blue 12\n"),
+              Map("Second", "moves 15\nmission None 0\nmission Block Red 8\n")});
+  ASSERT_TRUE(RunUntilInput());
+  gm->mgamestate = GameState::MapMove;
+  gm->MapMove();
+  EXPECT_EQ(field->GoalOfSlot(0), nullptr);
+  ASSERT_TRUE(field->GoalOfSlot(1));
+  EXPECT_EQ(field->GoalOfSlot(1)->MissionIcon->spriteName(), GameManager::GetBlockNameByType(BlockType::RedBlock));
+  EXPECT_TRUE(field->GoalOfSlot(1)->mObj->ActiveSelf());
+}
