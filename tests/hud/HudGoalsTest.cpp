@@ -136,7 +136,7 @@ TEST_F(HudGoals, MapMoveRebuildsEntriesForTheNextMap) {
               Map("Second", "moves 15\nmission None 0\nmission Block Red 8\n")});
   ASSERT_TRUE(RunUntilInput());
   gm->mgamestate = GameState::MapMove;
-  gm->MapMove();
+  field->MapMove();
   EXPECT_EQ(field->GoalOfSlot(0), nullptr);
   ASSERT_TRUE(field->GoalOfSlot(1));
   EXPECT_EQ(field->GoalOfSlot(1)->MissionIcon->spriteName(), GameManager::GetBlockNameByType(BlockType::RedBlock));
