@@ -84,7 +84,7 @@ void FieldUI::Awake() {
   UIContainer::Awake();
 }
 
-// Mission piece flights aim at this HUD's goal entries; a map move rebuilds them for the new map.
+// Mission piece flights aim at this HUD's goal entries.
 void FieldUI::BindGoalHooks() {
   eng::Weak<FieldUI> self(this);
   auto& h = GameManager::FlightHooks();
@@ -101,13 +101,7 @@ void FieldUI::BindGoalHooks() {
     FieldUI* f = self.get();
     return f ? f->GetMissionIconName(type, slot) : std::string();
   };
-  MapMovePart::MapChangedHook() = [self] {
-    FieldUI* f = self.get();
-    if (!f) return;
-    f->SettingMissionText();
-    f->UpdateText();
-    for (int i = 0; i < 3; ++i) f->UpdateMissionText(i, 0);
-  };
+
 }
 
 void FieldUI::MakeBoardObjects() {
