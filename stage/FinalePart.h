@@ -32,7 +32,6 @@ class FinalePart {
   // colours, whose cell has no covering front tile.
   static bool IsFinaleConvertible(const BlockData* block);
 
- private:
   // Burst sweep: destroys every listed block that is still the block it picked (the pool
   // reuses block objects, so a handle alone is not enough).
   struct Picked {
@@ -41,6 +40,7 @@ class FinalePart {
     int stype = 0;  // the special kind it was given
   };
   static bool StillPicked(const Picked& p);
-  eng::Routine Co_FinaleBurstSweep(std::vector<Picked> picked);
+
+ private:
   void FinaleResultOpen(bool extra);
 };

@@ -378,6 +378,8 @@ void ResultPopupUI::ShowFailure() {
   stageflow::PlayEffect("Effect_StageFailPopup");
   SetActive(Deco_Lose, true);
   SetActive(ADGr, false);
+  // The star box has nothing new to say after a failure.
+  if (eng::Object* box = GetObject()->Find("Popup/Center/StarBox")) box->SetActive(false);
   SetActiveLabel(sScore, false);
   SetActiveLabel(oLab_Score, false);
   SetActiveLabel(sFailText, true);

@@ -1,0 +1,223 @@
+// The start and result popups and the transitions between stages.
+#include "tests/stagepopups/StagePopupsFixture.h"
+
+namespace {
+
+class PopupFlowTest : public StagePopupsFixture {
+ protected:
+  void SetUp() override {
+    StagePopupsFixture::SetUp();
+    gm->SetInt_admission(5);
+  }
+  StartPopupUI* OpenStart(int stage) {
+    StartPopupUI* p = gm->ShowStartPopup(stage);
+    Frames(30);  // the opening play
+    return p;
+  }
+  ResultPopupUI* OpenResult(int stage, GameState state, int score) {
+    BuildStage(stage);
+    gm->mgamestate = state;
+    gm->miStageScore = gm->miTargetScore = score;
+    ResultPopupUI* p = gm->ShowResultPopup([this] { gm->CB_ResultUI_Retry(); }, [this] { gm->CB_ResultUI_Next(); },
+                                           [this] { gm->CB_ResultUI_GoLobby(); });
+    Frames(30);
+    return p;
+  }
+  void CloseAll() {
+    gm->HideAllPopup();
+    Frames(30);
+  }
+  int Stored(const std::string& key) { return EncryptedPlayerPrefs::GetInt(key, -1); }
+};
+
+TEST_F(PopupFlowTest, StartPopupShowsStocksChoosesBoostsAndStartsOnce) {
+  gm->SetBoostNum(0, 2);
+  gm->SetBoostNum(1, 0);
+  gm->SetBoostNum(2, 5);
+  StartPopupUI* p = OpenStart(12);
+  ASSERT_NE(p, nullptr);
+  eng::Object* r = p->GetObject();
+  EXPECT_EQ(Top(), r);
+  EXPECT_EQ(LabelText(r, "Popup/Top/StageNumber"), "Stage 12");
+  EXPECT_EQ(LabelText(r, "Popup/Center/Boost/Icon1/Badge/Count"), "2");
+  EXPECT_FALSE(ActiveAt(r, "Popup/Center/Boost/Icon2/Badge/Count"));
+  EXPECT_EQ(r->Find("Popup/Center/Boost/Icon2/Badge")->GetComponent<eng::Sprite>()->spriteName(), "boost_none");
+  EXPECT_EQ(LabelText(r, "Popup/Center/Boost/Icon3/Badge/Count"), "5");
+  // The stage's goals are shown from its first map.
+  EXPECT_GT(r->Find("Popup/Center/Goal/GoalGrid")->ChildCount(), 0u);
+
+  Tap(r->Find("Popup/Center/Boost/Icon2"));  // no stock: the boost shop is asked for
+  EXPECT_TRUE(p->OpenBoostShop[1]);
+  EXPECT_FALSE(p->Boost[1]);
+  Tap(r->Find("Popup/Center/Boost/Icon1"));
+  Tap(r->Find("Popup/Center/Boost/Icon1"));  // chosen and un-chosen again: nothing taken
+  Tap(r->Find("Popup/Center/Boost/Icon1"));
+  Tap(r->Find("Popup/Center/Boost/Icon3"));
+  EXPECT_TRUE(p->Boost[0] && !p->Boost[1] && p->Boost[2]);
+  EXPECT_EQ(r->Find("Popup/Center/Boost/Icon1/Back")->GetComponent<eng::Sprite>()->spriteName(), "button9");
+
+  eng::Object* start = r->Find("Popup/Bottom/StartBtn");
+  const eng::Vec3 at = start->WorldPosition();
+  eng::Input::PointerDown({at.x, at.y});
+  engine.RunFrame();
+  eng::Input::PointerUp({at.x, at.y});
+  p->ClickStartBtn();  // a second tap while the first one closes the popup
+  engine.RunFrame();
+  Frames(30);
+  EXPECT_EQ(gm->GetInt_admission(), 4);
+  EXPECT_EQ(gm->GetBoostNum(0), 1);
+  EXPECT_EQ(gm->GetBoostNum(1), 0);
+  EXPECT_EQ(gm->GetBoostNum(2), 4);
+  EXPECT_TRUE(gm->BoostOne && !gm->BoostTwo && gm->BoostThree);
+  EXPECT_EQ(gm->miStageNo, 12);
+  EXPECT_EQ(EventValues("StagePlay"), (std::vector<std::string>{"StageID : 12_True_False_True"}));
+  EXPECT_EQ(gm->mStartPopup.get(), nullptr);
+}
+
+TEST_F(PopupFlowTest, StartWithoutALifeSpendsNothing) {
+  gm->SetInt_admission(0);
+  gm->SetBoostNum(0, 3);
+  StartPopupUI* p = OpenStart(3);
+  Tap(p->GetObject()->Find("Popup/Center/Boost/Icon1"));
+  Tap(p->GetObject()->Find("Popup/Bottom/StartBtn"));
+  Frames(30);
+  EXPECT_EQ(gm->GetBoostNum(0), 3);
+  EXPECT_EQ(gm->GetInt_admission(), 0);
+  EXPECT_TRUE(EventValues("StagePlay").empty());
+  EXPECT_EQ(gm->mStartPopup.get(), p);  // in the stage scene it stays under the out-of-lives popup
+}
+
+TEST_F(PopupFlowTest, ClosingTheStartPopupInTheStageSceneGoesToTheLobby) {
+  StartPopupUI* p = OpenStart(2);
+  BackKey();
+  Frames(30);
+  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
+  EXPECT_EQ(gm->mStartPopup.get(), nullptr);
+  (void)p;
+}
+
+TEST_F(PopupFlowTest, ClearsRecordOnlyWhatBeatsTheStoredBest) {
+  const int stage = 7;
+  BuildStage(stage);
+  const int T = gm->GetScoreCount(true);
+  gm->SetStarBoxCount(10);
+  gm->SetContinueStage(4);
+  gm->SetMaxContinueStage(4);
+  struct Step {
+    int score, stars, stored, starBox, streak;
+  };
+  // First clear with 2 stars, then 3 stars (one more in the star box), then 1 star (nothing).
+  const Step steps[] = {{static_cast<int>(T * 0.6f) + 1, 2, 2, 12, 5},
+                        {T, 3, 3, 13, 5},
+                        {static_cast<int>(T * 0.3f) + 1, 1, 3, 13, 5}};
+  for (const Step& s : steps) {
+    ResultPopupUI* p = OpenResult(stage, GameState::ResultClear, s.score);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->miStars, s.stars);
+    EXPECT_EQ(Stored("miStarNum_7"), s.stored);
+    EXPECT_EQ(gm->GetStarBoxCount(), s.starBox);
+    EXPECT_EQ(gm->GetContinueStage(), s.streak);
+    EXPECT_EQ(gm->GetMaxContinueStage(), 5);
+    EXPECT_EQ(gm->StageStarCount[6], std::to_string(s.stored));
+    EXPECT_EQ(gm->GetRecentStageNum(), 8);
+    EXPECT_EQ(gm->gameLobbyBackState, 8);
+    int lit = 0;
+    for (auto& st : p->oImg_Star) lit += st.get()->spriteName() == "Clear_StarYellow";
+    EXPECT_EQ(lit, s.stars);
+    EXPECT_TRUE(ActiveAt(p->GetObject(), "Popup/Button/BtnNext"));
+    CloseAll();
+  }
+  EXPECT_EQ(EventValues("StageClear").size(), 3u);
+  EXPECT_EQ(EventValues("ScoreMoveLog")[0], "Stage : 7_Score : " + std::to_string(steps[0].score) + "_MyMoveCount : 0");
+}
+
+TEST_F(PopupFlowTest, AClearGivesBackTheLifeUpToFive) {
+  for (int lives : {3, 5}) {
+    gm->SetInt_admission(lives);
+    OpenResult(2, GameState::ResultClear, 100000);
+    EXPECT_EQ(gm->GetInt_admission(), std::min(lives + 1, 5));
+    CloseAll();
+  }
+}
+
+TEST_F(PopupFlowTest, AFailureBreaksTheStreakAndOffersARetryWithBoosts) {
+  gm->SetContinueStage(6);
+  gm->SetBoostNum(0, 1);
+  gm->SetBoostNum(1, 1);
+  gm->SetBoostNum(2, 0);
+  gm->SetiCoin(1200);
+  for (int i = 0; i < 4; ++i) gm->SetItemNum(i, std::array<int, 4>{1, 2, 0, 3}[i]);
+  ResultPopupUI* p = OpenResult(4, GameState::ResultFail, 50);
+  eng::Object* r = p->GetObject();
+  EXPECT_EQ(gm->GetContinueStage(), 0);
+  EXPECT_EQ(gm->GetRecentStageNum(), 4);
+  EXPECT_EQ(gm->gameLobbyBackState, 9);
+  EXPECT_TRUE(ActiveAt(r, "Popup/Button/BtnRetry"));
+  EXPECT_FALSE(ActiveAt(r, "Popup/Button/BtnNext"));
+  EXPECT_EQ(LabelText(r, "Popup/Center/Boost/Icon1/Badge/Count"), "1");
+  EXPECT_FALSE(ActiveAt(r, "Popup/Center/Boost/Icon3/Badge/Count"));
+  EXPECT_EQ(EventValues("Result_UserStatus"), (std::vector<std::string>{"StageID : 4_Gold : 1200_Item : 1_2_0_3_Boost : 1_1_0_"}));
+  EXPECT_EQ(EventValues("StageFail").size(), 1u);
+
+  // Retry with the bomb chosen: a life and one bomb are spent, the stage reloads in place.
+  Tap(r->Find("Popup/Center/Boost/Icon2"));
+  Tap(r->Find("Popup/Button/BtnRetry"));
+  Tap(r->Find("Popup/Button/BtnRetry"));  // a second tap during the close does nothing
+  Frames(30);
+  EXPECT_EQ(gm->GetInt_admission(), 4);
+  EXPECT_EQ(gm->GetBoostNum(1), 0);
+  EXPECT_TRUE(gm->BoostTwo);
+  EXPECT_EQ(EventValues("StageRetry"), (std::vector<std::string>{"StageID : 4_False_True_False"}));
+  EXPECT_EQ(engine.ActiveSceneName(), "Game");
+  EXPECT_EQ(gm->mResultPopupUI.get(), nullptr);
+}
+
+TEST_F(PopupFlowTest, LeavingAFailureLogsNoRetryAndGoesToTheLobby) {
+  gm->SetiCoin(300);
+  ResultPopupUI* p = OpenResult(5, GameState::ResultFail, 0);
+  Tap(p->GetObject()->Find("Popup/Top/BtnClose"));
+  Frames(30);
+  EXPECT_EQ(EventValues("StageNoRetry"), (std::vector<std::string>{"StageID : 5_Gold : 300_Flower : 5"}));
+  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
+  EXPECT_EQ(gm->iFocusStateIndex, 5);
+}
+
+TEST_F(PopupFlowTest, NextAfterTheLastStoryStageReturnsToTheLobby) {
+  const int last = gm->miMaxStageNo;
+  ResultPopupUI* p = OpenResult(last, GameState::ResultClear, 1000000);
+  EXPECT_EQ(gm->GetRecentStageNum(), last);
+  EXPECT_TRUE(ActiveAt(p->GetObject(), "Popup/Button/BtnLobby"));
+  EXPECT_FALSE(ActiveAt(p->GetObject(), "Popup/Button/BtnNext"));
+  // The pause popup's "next" on the last stage goes the same way.
+  CloseAll();
+  gm->miStageNo = last;
+  gm->CB_ResultUI_Next();
+  Frames(3);
+  EXPECT_EQ(gm->mStartPopup.get(), nullptr);
+  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
+}
+
+TEST_F(PopupFlowTest, RetryWithoutALifeOpensNoStartPopup) {
+  gm->SetInt_admission(0);
+  gm->miStageNo = 3;
+  gm->CB_ResultUI_Retry();
+  Frames(3);
+  EXPECT_EQ(gm->mStartPopup.get(), nullptr);
+  gm->SetInt_admission(2);
+  gm->CB_ResultUI_Retry();
+  Frames(3);
+  ASSERT_NE(gm->mStartPopup.get(), nullptr);
+  EXPECT_EQ(gm->mStartPopup.get()->StageNumber_int, 3);
+}
+
+TEST_F(PopupFlowTest, QuittingMidStageStopsTheHintAndShuffleAndShowsTheFailure) {
+  BuildStage(3);
+  gm->mgamestate = GameState::InputWait;
+  gm->CB_MsgResult();
+  Frames(30);
+  EXPECT_EQ(gm->mgamestate, GameState::ResultFail);
+  ASSERT_NE(gm->mResultPopupUI.get(), nullptr);
+  EXPECT_FALSE(gm->mResultPopupUI.get()->mbClear);
+}
+
+}  // namespace
