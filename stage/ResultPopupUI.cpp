@@ -292,7 +292,7 @@ void ResultPopupUI::ShowClear() {
       }
       std::string icon = type == MissionType::DisColor
                              ? GameManager::GetBlockSpriteNameByType(static_cast<BlockType>(map->miM_Value[static_cast<size_t>(i)]), SBlockType::None)
-                             : stageflow::MissionIcon(type);
+                             : stageflow::MissionIcon(type, i);
       if (eng::Object* o = eng::Layouts::Instantiate("Prefabs/UI/Icon", GoalGrid.get()))
         if (auto* s = o->GetComponent<eng::Sprite>()) s->SetSpriteName(icon);
     }
@@ -429,6 +429,10 @@ eng::Routine ResultPopupUI::Co_PopStar() {
     if (miStars >= i + 1) stageflow::PlayEffect(kSounds[i]);
     co_await eng::WaitForSeconds(0.3);
   }
+  StartRoutine(Co_ActionGetStar(), "ActionGetStar");
+}
+
+eng::Routine ResultPopupUI::Co_ActionGetStar() {
   // The stars newly earned fly to the star box, which counts up to its new total.
   GameManager* gm = GameManager::Instance();
   const int total = gm->GetStarBoxCount();

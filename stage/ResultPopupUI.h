@@ -81,6 +81,7 @@ class ResultPopupUI : public UIContainer {
   void RaiseStreak();
   eng::Routine Co_ShowScore_Gold(bool noGold);
   eng::Routine Co_PopStar();
+  eng::Routine Co_ActionGetStar();
   eng::Routine Co_UpdateScore();
   bool mbLeaving = false;
 };

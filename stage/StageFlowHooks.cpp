@@ -18,13 +18,30 @@ void NotYet(const char* what) {
 }
 }  // namespace
 
-void HudUpdateText() {}
-void HudSetFinalStart(bool) {}
-void HudShowSkip(bool) {}
-void HudMoveIllustAllHide() {}
+namespace {
+FieldUI* Hud() { return GameManager::Exists() ? GameManager::Instance()->Field() : nullptr; }
+}  // namespace
+
+void HudUpdateText() {
+  if (FieldUI* f = Hud()) f->UpdateText();
+}
+void HudSetFinalStart(bool on) {
+  if (FieldUI* f = Hud()) f->FinalStart = on;
+}
+void HudShowSkip(bool show) {
+  if (FieldUI* f = Hud())
+    if (eng::Object* skip = f->SkipButten.get()) skip->SetActive(show);
+}
+void HudMoveIllustAllHide() {
+  if (FieldUI* f = Hud()) f->MoveIllustAllHide();
+}
 void HudBossClear(std::array<bool, 3>& flags, std::array<int, 3>& gold) {
   flags = {false, false, false};
   gold = {0, 0, 0};
+  FieldUI* f = Hud();
+  if (!f) return;
+  flags = f->BossClearbool;  // a copy: the stored record is never shared
+  gold = {f->mFieldUI_BossClearGold_1, f->mFieldUI_BossClearGold_2, f->mFieldUI_BossClearGold_3};
 }
 
 void TalkStopAll() { DialogManager::Instance()->GameAllStopDialog(); }
@@ -42,12 +59,20 @@ void OpenBoostShop(int) { NotYet("the boost shop"); }
 void SetLoadingBusy(bool) {}
 void CurtainComing(int, int) {}
 
-std::string MissionIcon(MissionType type) {
+std::string MissionIcon(MissionType type, int slot) {
+  const GameManager* gm = GameManager::Instance();
   switch (type) {
-    case MissionType::None: return "";
+    case MissionType::None:
     case MissionType::Boss_Stage: return "";
-    case MissionType::Score: return "Goal_Score";
-    default: return "Goal_Block";
+    case MissionType::Score: return "Popup_GoalScore";
+    case MissionType::Block: {
+      // A block goal shows the block to collect, as the HUD's goal entry does.
+      const MapData* m = gm->mCurMapData;
+      const int kind = (m && slot >= 0 && slot < 3) ? m->miM_Value[static_cast<size_t>(slot)] : 0;
+      const std::string name = GameManager::GetBlockNameByType(static_cast<BlockType>(kind));
+      return name.empty() ? "Popup_GoalBlock" : name;
+    }
+    default: return "Popup_GoalBlock";
   }
 }
 void CheckMissionCount() {}

@@ -44,8 +44,8 @@ void SetLoadingBusy(bool busy);
 void CurtainComing(int firstPicture, int pictureCount);
 
 // --- Missions ---
-// The icon sprite of a mission kind ("" for none).
-std::string MissionIcon(MissionType type);
+// The icon sprite of the goal in a mission slot of the current map ("" for none).
+std::string MissionIcon(MissionType type, int slot);
 // Marks the goals of the current map done on the HUD (the finale's first step).
 void CheckMissionCount();
 // The number of mission slots of the stage's first map.

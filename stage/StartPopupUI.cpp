@@ -169,8 +169,9 @@ void StartPopupUI::Show(int stageNumber, Callback lobbyCallback) {
   gm->mCurMapData = gm->mCurStageData ? gm->mMapTable.Get(gm->mCurStageData->mMapName[0]) : nullptr;
   if (!gm->mCurStageData) eng::LogWarning("Start popup: stage ", stageNumber, " is not in the stage table");
   if (const MapData* map = gm->mCurMapData) {
-    for (MissionType type : map->m_ListMissionType) {
-      const std::string icon = stageflow::MissionIcon(type);
+    for (size_t slot = 0; slot < map->m_ListMissionType.size(); ++slot) {
+      const MissionType type = map->m_ListMissionType[slot];
+      const std::string icon = stageflow::MissionIcon(type, static_cast<int>(slot));
       if (!icon.empty()) {
         if (eng::Object* goal = eng::Layouts::Instantiate("Prefabs/UI/ShowGoal", GoalGrid.get())) {
           goal->localScale = {1, 1, 1};

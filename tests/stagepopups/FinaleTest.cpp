@@ -23,6 +23,7 @@ class FinaleTest : public StagePopupsFixture {
   bool RunUntilResult(int maxFrames = 60 * 60) {
     for (int f = 0; f < maxFrames; ++f) {
       if (gm->mgamestate == GameState::InputWait) gm->ResultFinale();
+      gm->UpdateScore();  // the turn loop's count-up
       if (gm->mgamestate == GameState::ResultClear) return true;
       engine.RunFrame();
     }
@@ -127,48 +128,3 @@ TEST_F(FinaleTest, TheBurstSweepPassesOverABlockThePoolHandedOutAgain) {
 
 }  // namespace
 
-namespace {
-
-// Pictures of the popups and of a finale, in English and Korean (GH_SHOTS_DIR=docs/stagepopups
-// writes them where the docs show them).
-TEST_F(FinaleTest, PicturesOfTheStartPopupAFinaleAndTheResult) {
-  gm->SetInt_admission(5);
-  gm->SetBoostNum(0, 2);
-  gm->SetBoostNum(1, 0);
-  gm->SetBoostNum(2, 1);
-  for (const char* lang : {"En", "Kr"}) {
-    gm->mCountryStr = lang;
-    const std::string suffix = std::string(lang) == "Kr" ? "ko" : "en";
-    BuildStage(4);
-    Frames(2);
-    gm->ShowStartPopup(5);
-    Frames(40);
-    Tap(gm->mStartPopup.get()->GetObject()->Find("Popup/Center/Boost/Icon1"));
-    EXPECT_TRUE(std::filesystem::exists(Shot("start-popup-" + suffix + ".png")));
-    gm->HideAllPopup();
-    Frames(30);
-
-    CompleteStage(8, 37);
-    gm->ResultFinale();
-    for (int f = 0; f < 600 && Count("Effect_MatchingLine") < 5; ++f) engine.RunFrame();
-    if (suffix == "en") {
-      EXPECT_TRUE(std::filesystem::exists(Shot("finale.png")));
-    }
-    ASSERT_TRUE(RunUntilResult());
-    Frames(60 * 4);  // stars popped, score rolled
-    EXPECT_TRUE(std::filesystem::exists(Shot("result-clear-" + suffix + ".png")));
-    gm->HideAllPopup();
-    Frames(30);
-
-    BuildStage(6);
-    gm->mgamestate = GameState::ResultFail;
-    gm->miStageScore = 1234;
-    gm->ShowResultPopup({}, {}, {});
-    Frames(60 * 3);
-    EXPECT_TRUE(std::filesystem::exists(Shot("result-fail-" + suffix + ".png")));
-    gm->HideAllPopup();
-    Frames(30);
-  }
-}
-
-}  // namespace

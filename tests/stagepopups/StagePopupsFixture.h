@@ -21,7 +21,9 @@
 #include "engine/UIEvents.h"
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
+#include "data/TableReader.h"
 #include "stage/FieldUI.h"
+#include "stage/HudEntry.h"
 #include "stage/ResultPopupUI.h"
 #include "stage/StartPopupUI.h"
 
@@ -32,6 +34,9 @@ class StagePopupsFixture : public ::testing::Test {
   GameManager* gm = nullptr;
   FieldUI* field = nullptr;
   std::vector<std::string> effects;
+  // The stage scene with the whole HUD from its layout (it starts the stage by itself), instead
+  // of a bare HUD that only hosts the board.
+  bool mbRealHud = false;
 
   void SetUp() override {
     eng::SetLogSink([](eng::LogLevel, const std::string&) {});
@@ -42,8 +47,19 @@ class StagePopupsFixture : public ::testing::Test {
     platform::Analytics::Clear();
     ui = std::make_unique<eng::UISystem>(engine);
     engine.RegisterScene("Lobby", [](eng::Scene&) {});
-    engine.RegisterScene("Game", [this](eng::Scene&) { MakeHud(); });
-    engine.LoadSceneNow("Game");
+    engine.RegisterScene("Game", [this](eng::Scene&) {
+      if (mbRealHud) {
+        MakeStageScreen();
+        field = eng::FindObjectOfType<FieldUI>();
+      } else {
+        MakeHud();
+      }
+    });
+    engine.RegisterScene("Boot", [](eng::Scene&) {
+      eng::Object::Create("TableReader")->AddComponent<TableReader>();
+    });
+    engine.LoadSceneNow("Boot");
+    engine.RunFrame();
     EnsurePopupLayoutTypes();
     UIContainer::mbEnableBackKey = true;
     gm = GameManager::Instance();
@@ -52,7 +68,11 @@ class StagePopupsFixture : public ::testing::Test {
     gm->LoadMessageTables();
     gm->mCountryStr = "En";
     ASSERT_TRUE(gm->LoadStageTables());
-    gm->mSceneType = SceneType::Game;
+    if (gm->mBlockDataRingBuffer.GetCount() < 81 * 4) gm->PreloadBlockPool(81 * 4);
+    if (!mbRealHud) {
+      engine.LoadSceneNow("Game");
+      gm->mSceneType = SceneType::Game;
+    }
     PopupEffectListener() = [this](const std::string& k, float) { effects.push_back(k); };
     engine.RunFrame();
   }
