@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/FakeLoading.h"
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
 #include "data/DialogManager.h"
@@ -56,8 +57,8 @@ void OpenOutOfLivesPopup(eng::Object*) { NotYet("the out-of-lives popup"); }
 
 void OpenBoostShop(int) { NotYet("the boost shop"); }
 
-void SetLoadingBusy(bool) {}
-void CurtainComing(int, int) {}
+void SetLoadingBusy(bool busy) { FakeLoading::Instance()->isLoading = busy; }
+void CurtainComing(int firstPicture, int pictureCount) { FakeLoading::Instance()->FakeLoadingComing(firstPicture, pictureCount); }
 
 std::string MissionIcon(MissionType type, int slot) {
   const GameManager* gm = GameManager::Instance();

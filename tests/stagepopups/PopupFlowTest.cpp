@@ -90,8 +90,7 @@ TEST_F(PopupFlowTest, StartWithoutALifeSpendsNothing) {
 TEST_F(PopupFlowTest, ClosingTheStartPopupInTheStageSceneGoesToTheLobby) {
   StartPopupUI* p = OpenStart(2);
   BackKey();
-  Frames(30);
-  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
+  EXPECT_TRUE(UntilScene("Lobby"));
   EXPECT_EQ(gm->mStartPopup.get(), nullptr);
   (void)p;
 }
@@ -168,7 +167,7 @@ TEST_F(PopupFlowTest, AFailureBreaksTheStreakAndOffersARetryWithBoosts) {
   EXPECT_EQ(gm->GetBoostNum(1), 0);
   EXPECT_TRUE(gm->BoostTwo);
   EXPECT_EQ(EventValues("StageRetry"), (std::vector<std::string>{"StageID : 4_False_True_False"}));
-  EXPECT_EQ(engine.ActiveSceneName(), "Game");
+  EXPECT_TRUE(gm->IsSceneLoadBusy() || engine.ActiveSceneName() == "Game");  // reloads in place
   EXPECT_EQ(gm->mResultPopupUI.get(), nullptr);
 }
 
@@ -176,9 +175,8 @@ TEST_F(PopupFlowTest, LeavingAFailureLogsNoRetryAndGoesToTheLobby) {
   gm->SetiCoin(300);
   ResultPopupUI* p = OpenResult(5, GameState::ResultFail, 0);
   Tap(p->GetObject()->Find("Popup/Top/BtnClose"));
-  Frames(30);
+  EXPECT_TRUE(UntilScene("Lobby"));
   EXPECT_EQ(EventValues("StageNoRetry"), (std::vector<std::string>{"StageID : 5_Gold : 300_Flower : 5"}));
-  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
   EXPECT_EQ(gm->iFocusStateIndex, 5);
 }
 
@@ -192,9 +190,8 @@ TEST_F(PopupFlowTest, NextAfterTheLastStoryStageReturnsToTheLobby) {
   CloseAll();
   gm->miStageNo = last;
   gm->CB_ResultUI_Next();
-  Frames(3);
+  EXPECT_TRUE(UntilScene("Lobby"));
   EXPECT_EQ(gm->mStartPopup.get(), nullptr);
-  EXPECT_EQ(engine.ActiveSceneName(), "Lobby");
 }
 
 TEST_F(PopupFlowTest, RetryWithoutALifeOpensNoStartPopup) {

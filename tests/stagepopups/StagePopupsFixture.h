@@ -126,6 +126,14 @@ class StagePopupsFixture : public ::testing::Test {
     eng::Input::PointerUp({w.x, w.y});
     engine.RunFrame();
   }
+  // Frames until the scene is the active one (scene loads run behind the loading curtain).
+  bool UntilScene(const std::string& name, int maxFrames = 60 * 10) {
+    for (int f = 0; f < maxFrames; ++f) {
+      if (engine.ActiveSceneName() == name && !gm->IsSceneLoadBusy()) return true;
+      engine.RunFrame();
+    }
+    return false;
+  }
   void BackKey() {
     eng::Input::PressBackKey();
     engine.RunFrame();
