@@ -211,7 +211,8 @@ void Lobby_ScrollView::Bind() {
   }
   if (eng::Object* lobby = o->Parent()) {
     HideList.clear();
-    for (const char* n : {"LeftColumn", "RightColumn", "Bottom", "player_left", "player_right", "LeftTalkBox", "RightTalkBox"})
+    for (const char* n : {"LeftColumn", "RightColumn", "Bottom", "player_left", "player_right",
+                          "Top/ChapterPlate"})
       if (eng::Object* h = lobby->Find(n)) HideList.emplace_back(h);
   }
   // Chapter items, one per chapter of the table, 450 units apart.
@@ -284,6 +285,24 @@ void Lobby_ScrollView::SettingChapterList() {
 
 void Lobby_ScrollView::Update() {
   if (UpdateCk) RefreshLabels(false);
+  if (IsCarouselOpen()) ShrinkItems();
+}
+
+float CoverFlowScale(float offset, float cellWidth, float downScale) {
+  const float dist = std::clamp(std::fabs(offset), 0.f, cellWidth);
+  const float w = std::nearbyint(cellWidth - dist * downScale);  // ties to even
+  return cellWidth > 0 ? w / cellWidth : 1.f;
+}
+
+void Lobby_ScrollView::ShrinkItems() {
+  eng::Object* content = ChapterList.get();
+  if (!content) return;
+  for (auto& w : Ch_ListObj)
+    if (ScrollObject* so = w.get()) {
+      eng::Object* item = so->GetObject();
+      const float k = CoverFlowScale(item->localPosition.x + content->localPosition.x, coverCellWidth, coverDownScale);
+      item->localScale = {k, k, 1};
+    }
 }
 
 void Lobby_ScrollView::RefreshLabels(bool force) {
@@ -444,6 +463,8 @@ void EnsureLobbyLayoutTypes() {
   eng::Layouts::RegisterComponent("Lobby_ScrollView", [](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext&) {
     auto* c = obj.AddComponent<Lobby_ScrollView>();
     eng::Layouts::Read(j, "pos_x", c->pos_x);
+    eng::Layouts::Read(j, "cellWidth", c->coverCellWidth);
+    eng::Layouts::Read(j, "downScale", c->coverDownScale);
     return static_cast<eng::Component*>(c);
   });
 }

@@ -46,6 +46,8 @@ StageListModel BuildStageList(int chapter, int first, int last, int stageCount, 
                               const std::function<int(int)>& stars);
 // The chapter (1..) whose last stage is at least `stage`; 0 when none.
 int ChapterOfStage(const std::map<int, int>& lastStageByChapter, int stage);
+// The scale of a carousel item `offset` units from the centre.
+float CoverFlowScale(float offset, float cellWidth, float downScale);
 // The chapter shown in the carousel labels for a content x; `previous` when x is on a border.
 int CarouselChapterForX(float x, int previous, int chapterCount);
 
@@ -91,6 +93,10 @@ class Lobby_ScrollView : public eng::Component {
   std::vector<eng::Weak<eng::Object>> HideList;
   std::vector<eng::Weak<ScrollObject>> Ch_ListObj;
   float pos_x = 450.f;
+  // Items shrink with their distance from the centre: full width `coverCellWidth` at the centre,
+  // `coverDownScale` units less per unit of distance, up to one cell away.
+  float coverCellWidth = 450.f;
+  float coverDownScale = 0.28f;
   float ChangeXcode = 0.f;
   bool UpdateCk = false;
   int i = 1;
@@ -123,6 +129,7 @@ class Lobby_ScrollView : public eng::Component {
 
  private:
   void RefreshLabels(bool force);
+  void ShrinkItems();
   void BindRow(eng::Object* cell, int index);
   bool dragged_ = false;
 };

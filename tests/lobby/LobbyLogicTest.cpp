@@ -102,6 +102,14 @@ TEST(CarouselLogic, LabelChapterForTheContentPosition) {
   }
 }
 
+TEST(CarouselLogic, ItemsShrinkWithDistanceUpToOneCell) {
+  EXPECT_FLOAT_EQ(CoverFlowScale(0, 450, 0.28f), 1.f);
+  EXPECT_FLOAT_EQ(CoverFlowScale(-225, 450, 0.28f), 387.f / 450.f);
+  EXPECT_FLOAT_EQ(CoverFlowScale(450, 450, 0.28f), 324.f / 450.f);
+  EXPECT_FLOAT_EQ(CoverFlowScale(2000, 450, 0.28f), 324.f / 450.f) << "clamped to one cell";
+  EXPECT_FLOAT_EQ(CoverFlowScale(12.5f, 100, 0.2f), 98.f / 100.f) << "97.5 rounds to even";
+}
+
 TEST(StoryTint, ThreeBytesOrWhite) {
   struct Case {
     const char* text;
