@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "blocks/ItemEffect.h"
 #include "core/EffectManager.h"
 #include "core/MsgPopupUI.h"
+#include "core/SmallUiEffects.h"
 #include "core/UIContainer.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -114,6 +116,8 @@ void EnsurePopupLayoutTypes() {
   if (done) return;
   done = true;
   eng::RegisterMotionLayouts();
+  RegisterFlightLayoutTypes();
+  RegisterSmallUiEffectTypes();
 
   auto none = [](auto&, eng::Object&, const json&, eng::LayoutContext&) {};
   RegisterContainer<UIContainer>("UIContainer", none);

@@ -71,6 +71,22 @@ void ClearLogo::Show() {
 
 // --- Combo text ---------------------------------------------------------------------------------
 
+void ComboTextTween::Start() {
+  if (bound_ || !childObject) return;
+  bound_ = true;
+  eng::Weak<ComboTextTween> self(this);
+  auto* scale = childObject->GetComponent<eng::TweenScale>();
+  auto* alpha = childObject->GetComponent<eng::TweenAlpha>();
+  if (scale && scale->OnFinishedCount() == 0)
+    scale->AddOnFinished([self] {
+      if (ComboTextTween* me = self.get()) me->StartAlpha();
+    });
+  if (alpha && alpha->OnFinishedCount() == 0)
+    alpha->AddOnFinished([self] {
+      if (ComboTextTween* me = self.get()) me->ResetComboTween();
+    });
+}
+
 void ComboTextTween::StartAlpha() {
   if (!childObject) return;
   if (auto* a = childObject->GetComponent<eng::TweenAlpha>()) a->SetEnabled(true);

@@ -50,16 +50,22 @@ class ClearLogo : public eng::Component {
   static constexpr float kShowTime = 1.3f;
 };
 
-// The combo text: its child carries a scale tweener and an alpha tweener; the layout binds
-// StartAlpha and ResetComboTween to their finish events.
+// The combo text: its child carries a scale tweener and an alpha tweener. When the scale has
+// played the alpha starts (StartAlpha); when the alpha has played the text hides and rewinds
+// (ResetComboTween). A layout may bind the two by message instead; otherwise the component binds
+// them itself when it starts.
 class ComboTextTween : public eng::Component, public eng::MessageReceiver {
  public:
   eng::Weak<eng::Object> childObject;
+  void Start() override;
   void StartAlpha();
   void ResetComboTween();
   bool OnMessage(std::string_view method) override;
   // Clears the HUD's combo flag (FieldUI.playingCombo).
   std::function<void()> onReset;
+
+ private:
+  bool bound_ = false;
 };
 
 // A wait spinner: turns by rotSpeed degrees per second of game time while shown.
