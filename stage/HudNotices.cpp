@@ -3,7 +3,10 @@
 #include "board/TileHitPart.h"
 #include "core/GameManager.h"
 #include "core/SmallUiEffects.h"
+#include "data/BgmLoader.h"
+#include "data/DialogManager.h"
 #include "data/LM.h"
+#include "data/schema/GameTableInGameMent_generated.h"
 #include "data/SoundManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -36,9 +39,24 @@ constexpr const char* kPartnerIllust[] = {"Fx_Illust_Corwin", "Fx_Illust_Silver"
 HudNoticesPart::Hooks& HudNoticesPart::NoticeHooks() {
   static Hooks hooks = [] {
     Hooks h;
+    h.gameAllStopDialog = [] {
+      if (DialogManager::Exists()) DialogManager::Instance()->GameAllStopDialog();
+    };
+    // The second flag of the stage's talk set-up: the stage has a before-finale talk.
+    h.hasBeforeFinaleTalk = [] { return DialogManager::Exists() && DialogManager::Instance()->stateValue[1]; };
     h.showPanelCharacterTalk = [](int talkCase, std::function<void()> onClose) {
       GameManager::Instance()->ShowPanel_CharacterTalk(talkCase, std::move(onClose));
     };
+    // One line off the stage's result talk.
+    h.nextResultTalkLine = []() -> std::string {
+      if (!DialogManager::Exists()) return {};
+      std::deque<DialogManager::StoryRow>* queue = DialogManager::Instance()->GetGameTalkData(3);
+      if (!queue || queue->empty()) return {};
+      DialogManager::StoryRow row = queue->front();
+      queue->pop_front();
+      return row ? row->Line : std::string();
+    };
+    h.partnerIndex = [] { return DialogManager::Exists() ? DialogManager::Instance()->nowCharacterNum : 0; };
     return h;
   }();
   return hooks;
@@ -186,7 +204,8 @@ void HudNoticesPart::IllustChangeTop() {
   if (f.playerLeft) f.playerLeft->SetActive(false);
   if (f.Bottom_Hide_Obj) f.Bottom_Hide_Obj->SetActive(false);
   const Hooks& hooks = NoticeHooks();
-  if (MoveIllustLabel && hooks.nextResultTalkLine) MoveIllustLabel->SetText(hooks.nextResultTalkLine());
+  if (MoveIllustLabel && hooks.nextResultTalkLine)
+    if (std::string line = hooks.nextResultTalkLine(); !line.empty()) MoveIllustLabel->SetText(line);
   if (eng::Object* picture = f.Moveillust.get())
     if (auto* s = picture->GetComponent<eng::Sprite>()) {
       const int partner = hooks.partnerIndex ? hooks.partnerIndex() : 0;
@@ -243,7 +262,7 @@ void HudNoticesPart::SettingComboPos(eng::Vec3 pos) {
 // --- Clear logo (game manager) --------------------------------------------------------------------
 
 std::function<void()>& ClearPopupPart::FeverMusicHook() {
-  static std::function<void()> hook;
+  static std::function<void()> hook = [] { BgmLoader::Instance()->GoFever(); };
   return hook;
 }
 

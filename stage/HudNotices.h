@@ -46,9 +46,9 @@ class HudNoticesPart {
   void HideComboText();
   void SettingComboPos(eng::Vec3 pos);
 
-  // What the notices need from the partner's talk. Until the talk manager answers them the
-  // stage has no before-finale talk (the clear logo shows at once), the illustration keeps its
-  // text and shows the first partner; the story talk popup is the game manager's.
+  // What the notices need from the partner's talk: by default the talk manager's stop, its
+  // before-finale flag and result queue and the stage's partner, and the game manager's story
+  // talk popup (tests set their own).
   struct Hooks {
     std::function<void()> gameAllStopDialog;
     // The stage has a before-finale talk.
@@ -68,6 +68,6 @@ class ClearPopupPart {
  public:
   // Stops the music, starts the fever music and shows the HUD's clear logo.
   void ShowClearPopup();
-  // Starts the fever music (wired to the music chooser when it exists).
+  // Starts the fever music (the music chooser's; tests may set another).
   static std::function<void()>& FeverMusicHook();
 };
