@@ -2,7 +2,7 @@
 // The game manager's share for special bursts: the colour-bomb counter as a property (it runs
 // the colour-bomb loop sound), the dispatch of a special-pair burst after a swap, the
 // board-wide bursts of the finale, the four pools of burst pieces, the castella list, and the
-// small hooks through which bursts reach stage play (partner reactions, combo text, flinches).
+// hooks through which bursts reach the partner character's reactions.
 #include <functional>
 #include <vector>
 
@@ -18,18 +18,11 @@ class PangBlock;
 // Reactions of the partner character to a burst.
 enum class MotionKind { UseLine = 1, UseBomb = 2, UseColorbomb = 3, UseLineXBomb = 4, Exclamation = 5 };
 
-// Stage play's services that bursts call. Each is empty until stage play sets it; an empty
-// hook does nothing.
+// The partner character's reactions to bursts (stage play sets them; empty ones do nothing).
 struct BurstHooks {
   // The partner's "fun" (UseLine ... UseLineXBomb) and "happy" (Exclamation) reactions.
   static inline std::function<void(MotionKind)> SettingMotionFun;
   static inline std::function<void(MotionKind)> SettingMotionHappy;
-  // Moves the combo text to a local board position.
-  static inline std::function<void(eng::Vec3)> SettingComboPos;
-  // Flinch pulses of a bursting block: the double-scale, bomb and double-bomb flinches.
-  static inline std::function<void(BlockData*)> FlinchBlockScaleDouble;
-  static inline std::function<void(BlockData*)> FlinchBlockBombpang;
-  static inline std::function<void(BlockData*)> FlinchBlockScaleBombBombPang;
 };
 
 // How a burst reached a cell (for listeners: tests and the debug trace).

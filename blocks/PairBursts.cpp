@@ -55,7 +55,7 @@ void BlockData::LineLinePang() {
     if (!p) continue;
     if (p->mImgBase) p->mImgBase->SetSpriteName(picture);
     p->GetObject()->SetActive(true);
-    if (BurstHooks::FlinchBlockScaleDouble) BurstHooks::FlinchBlockScaleDouble(this);
+    gm.FlinchBlockScaleDouble(p->GetObject());
   }
   const int idx = miCellIdx, no = miNo;
   eng::Weak<BlockData> self(this);
@@ -148,7 +148,7 @@ void BlockData::BombBombPang() {
       if (auto* sp = base->GetComponent<eng::Sprite>()) sp->depth = 100;
     eng::Weak<BlockData> w(this);
     eng::Tweens::Scale(o, 3.f, 0.3f).SetOwner(this).OnComplete([w] {
-      if (BlockData* b = w.get(); b && BurstHooks::FlinchBlockScaleBombBombPang) BurstHooks::FlinchBlockScaleBombBombPang(b);
+      if (BlockData* b = w.get()) GameManager::Instance()->FlinchBlockScaleBombBombPang(b->GetObject());
     });
   }
   const int idx = miCellIdx, no = miNo;

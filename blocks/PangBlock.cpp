@@ -56,7 +56,10 @@ void PangBlock::Run(BlockType type, SBlockType sType, int iX, int iY, Direction 
   mState = PBlockState::Pang;
   eng::Object* o = GetObject();
   o->SetName(PieceName("PangBlock_", iX, iY));
-  if (mImgBase) mImgBase->SetSpriteName(GameManager::GetBlockSpriteNameByType(type, sType));
+  if (mImgBase) {
+    mImgBase->SetSpriteName(GameManager::GetBlockSpriteNameByType(type, sType));
+    mImgBase->SetEnabled(true);
+  }
   mTarget = o->WorldPosition() + Along(dir, kLineTravel);
   if (eng::Object* trail = o->Find("Trail")) {
     trail->localRotation = (dir == Direction::Left || dir == Direction::Right) ? 90.f : 0.f;
@@ -70,7 +73,10 @@ void PangBlock::Run(BlockType type, SBlockType sType, int iX, int iY, Direction 
     if (eng::Object* trail = self->Find("Trail")) trail->SetActive(true);
     mState = PBlockState::Move;
     PlayBoardSound("Effect_UseLine");
-    eng::Tweens::Move(self, mTarget, 1.f).SetOwner(this).OnComplete([this] { LineBombFinish(); });
+    // At the speed of the line's hits (one cell every 0.065 s).
+    eng::Tweens::Move(self, mTarget, 1.f).SetEase(eng::Ease::Linear).SetOwner(this).OnComplete([this] {
+      LineBombFinish();
+    });
   });
 }
 
@@ -89,7 +95,9 @@ void PangBlock::LingBombPangRun(BlockType type, SBlockType sType, int iX, int iY
     self->SetActive(true);
     mState = PBlockState::Move;
     eng::Tweens::Scale(self, 1.5f, 0.5f).SetEase(eng::Ease::OutQuad).SetOwner(this).OnComplete([this] {
-      eng::Tweens::MoveLocal(GetObject(), mTarget, 1.f).SetOwner(this).OnComplete([this] { LineBombFinish(); });
+      eng::Tweens::MoveLocal(GetObject(), mTarget, 1.f).SetEase(eng::Ease::Linear).SetOwner(this).OnComplete([this] {
+        LineBombFinish();
+      });
     });
   });
 }
@@ -101,7 +109,25 @@ void PangBlock::RunBomb(BlockType type, SBlockType sType, int iX, int iY, bool b
   Store(type, sType, Direction::None, bJewelTile, fDelay, bCheckSPang);
   mState = PBlockState::PangBomb;
   o->SetName(PieceName("PangBomb_", iX, iY));
-  if (mImgBase) mImgBase->SetSpriteName(GameManager::GetBlockSpriteNameByType(type, sType));
+  if (mImgBase) {
+    mImgBase->SetSpriteName(GameManager::GetBlockSpriteNameByType(type, sType));
+    mImgBase->SetEnabled(true);
+  }
+  // The blast: a flash that swells and fades, and a shock ring running out over the area.
+  for (const char* part : {"Flash", "Shock"}) {
+    eng::Object* c = o->Find(part);
+    auto* sp = c ? c->GetComponent<eng::Sprite>() : nullptr;
+    if (!sp) continue;
+    const bool shock = part[0] == 'S';
+    c->localScale = {shock ? 0.2f : 0.4f, shock ? 0.2f : 0.4f, 1};
+    sp->alpha = 1.f;
+    eng::Tweens::Scale(c, 1.f, shock ? 0.3f : 0.2f).SetEase(eng::Ease::OutQuad).SetOwner(this);
+    eng::Tweens::Alpha(sp, 0.f, 0.35f).SetEase(eng::Ease::InQuad).SetOwner(this);
+  }
+  if (mImgBase) {
+    mImgBase->alpha = 1.f;
+    eng::Tweens::Alpha(mImgBase, 0.f, 0.2f).SetOwner(this);
+  }
   Bomb();
 }
 
@@ -135,6 +161,7 @@ void PangBlock::ReturnToPool() {
   eng::Tweens::Cancel(o);
   mState = PBlockState::None;
   mSType = SBlockType::None;
+  if (mImgBase) mImgBase->alpha = 1.f;
   o->localScale = {1, 1, 1};
   o->localRotation = 0.f;
   if (eng::Object* trail = o->Find("Trail")) trail->SetActive(false);

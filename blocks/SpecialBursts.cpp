@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "data/SoundManager.h"
 #include "engine/Widgets.h"
+#include "stage/FieldUI.h"
 
 namespace burst {
 
@@ -182,7 +183,8 @@ eng::Vec3 CellLocal(int idx) {
 }
 
 void ComboAt(const BlockData* b) {
-  if (BurstHooks::SettingComboPos && b) BurstHooks::SettingComboPos(CellLocal(b->miCellIdx));
+  if (!b) return;
+  if (FieldUI* f = GM().Field()) f->SettingComboPos(CellLocal(b->miCellIdx));
 }
 
 PangBlock* PlacePiece(PangBlock* piece, const BlockData* b) {
@@ -250,7 +252,7 @@ void BlockData::LinePang() {
   if (first) {
     if (first->mImgBase) first->mImgBase->SetSpriteName(GameManager::GetBlockSpriteNameByType(mType, kind));
     first->GetObject()->SetActive(true);
-    if (BurstHooks::FlinchBlockScaleDouble) BurstHooks::FlinchBlockScaleDouble(this);
+    gm.FlinchBlockScaleDouble(first->GetObject());
   }
   FindLineBombDeathBlock(kind, miCellIdx, jewel, 0.35f);
   const bool vertical = kind == SBlockType::VLine;
@@ -267,7 +269,7 @@ void BlockData::BombPang() {
   gm.iSpecialPang += 1;
   const bool jewel = gm.IsExistJewelTileBlockInSBlockPang(this, SBlockType::Bomb);
   PlayBoardSound("Effect_UseBomb");
-  if (BurstHooks::FlinchBlockBombpang) BurstHooks::FlinchBlockBombpang(this);
+  gm.FlinchBlockBombpang(GetObject());
   burst::ComboAt(this);
   const BlockType type = mType;
   const SBlockType kind = mSType;
