@@ -1,5 +1,6 @@
-// Resolving a move: a swap whose runs cascade three times, played frame by frame headless to a
-// still board (simulated frames per second of CPU time), and one match pass on a full board.
+// Resolving a move: a swap whose runs cascade three times, and a colour-bomb pair swapped on a
+// full board, played frame by frame headless to a still board (simulated frames per second of
+// CPU time); and one match pass on a full board.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -124,6 +125,39 @@ void BM_ResolveThreeStepCascade(benchmark::State& state) {
   state.counters["sim_frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ResolveThreeStepCascade)->Unit(benchmark::kMillisecond);
+
+// A colour-bomb pair swapped on the full cascade board, played to a still board: the bursts, the
+// refill of every cleared cell and the cascades that follow. Argument 0: a colour bomb with a
+// line block (every block of that colour becomes a line and fires); 1: two colour bombs.
+void BM_ResolveColourBombPair(benchmark::State& state) {
+  const bool both = state.range(0) == 1;
+  int64_t frames = 0;
+  std::unique_ptr<Bench> b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.reset();
+    b = std::make_unique<Bench>();
+    b->Build(1);
+    BlockData* bomb = b->gm->GetBlockData(GameManager::GetIdx(3, 7));
+    BlockData* other = b->gm->GetBlockData(GameManager::GetIdx(3, 8));
+    bomb->mType = BlockType::Bomb01;
+    bomb->mSType = SBlockType::ColorBomb;
+    bomb->UpdateData();
+    if (both) {
+      other->mType = BlockType::Bomb01;
+      other->mSType = SBlockType::ColorBomb;
+    } else {
+      other->mSType = SBlockType::VLine;
+    }
+    other->UpdateData();
+    state.ResumeTiming();
+    frames += b->Resolve().first;
+  }
+  b.reset();
+  state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["sim_frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ResolveColourBombPair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CheckMatchFullBoard(benchmark::State& state) {
   Bench b;
