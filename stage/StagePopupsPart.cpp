@@ -16,7 +16,12 @@ namespace {
 GameManager& GM(StagePopupsPart* p) { return static_cast<GameManager&>(*p); }
 }  // namespace
 
+void StagePopupsPart::EnsureBossRewordTable() {
+  if (!mbBossRewordLoaded) LoadBossRewordTable();
+}
+
 void StagePopupsPart::LoadBossRewordTable() {
+  mbBossRewordLoaded = true;
   BossReword_Dic.clear();
   auto text = eng::Resources::LoadText("Table/BossReword.json");
   if (!text) {
@@ -54,6 +59,7 @@ void StagePopupsPart::LoadBossRewordTable() {
 StartPopupUI* StagePopupsPart::ShowStartPopup(int StageNumber, Callback callBack) {
   GameManager& gm = GM(this);
   if (StartPopupUI* open = gm.mStartPopup.get(); open && !open->Leaving()) return open;
+  EnsureBossRewordTable();
   EnsureStagePopupLayoutTypes();
   return gm.ShowFromTemplate<StartPopupUI>(PopupTemplate::StartPopup, ShowOrder::ShowThenPush,
                                            [&](StartPopupUI& p) {
@@ -65,6 +71,7 @@ StartPopupUI* StagePopupsPart::ShowStartPopup(int StageNumber, Callback callBack
 ResultPopupUI* StagePopupsPart::ShowResultPopup(Callback RetryCallback, Callback NextCallback, Callback CloseCallback) {
   GameManager& gm = GM(this);
   if (ResultPopupUI* open = gm.mResultPopupUI.get(); open && !open->Leaving()) return open;
+  EnsureBossRewordTable();
   EnsureStagePopupLayoutTypes();
   return gm.ShowFromTemplate<ResultPopupUI>(PopupTemplate::ResultPopup, ShowOrder::ShowThenPush,
                                             [&](ResultPopupUI& p) {

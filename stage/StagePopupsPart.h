@@ -26,8 +26,12 @@ class StagePopupsPart {
   bool BoostOne = false, BoostTwo = false, BoostThree = false, BoostAD = false;
   // Stage number to the gold of each of its three boss reward stars (content/tables/BossReword).
   std::map<int, std::array<int, 3>> BossReword_Dic;
-  // Reads BossReword_Dic from its table; a missing or broken table is logged and leaves it empty.
+  // Reads BossReword_Dic from its table; a missing or broken table is logged and leaves it empty,
+  // a broken row is logged and left out.
   void LoadBossRewordTable();
+  // Reads it once, the first time a stage popup needs it.
+  void EnsureBossRewordTable();
+  bool mbBossRewordLoaded = false;
 
   // --- Openers ---
   // The start popup for a story stage; `callBack` runs after it closes in the lobby.

@@ -44,8 +44,7 @@ class PlayThroughTest : public StagePopupsFixture {
   }
 };
 
-// Enabled once the in-place reload starts the stage again (the scene flow's stage start).
-TEST_F(PlayThroughTest, DISABLED_ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace) {
+TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace) {
   // From the lobby: the start popup of stage 1, a life spent, the stage loads.
   gm->ShowStartPopup(1);
   Frames(30);

@@ -1,4 +1,6 @@
 // Score count-up, stars from the shown score, boss gauge and the per-turn progress step.
+#include <fstream>
+
 #include "tests/stagepopups/StagePopupsFixture.h"
 
 namespace {
@@ -111,6 +113,45 @@ TEST_F(ScoreTest, ProgressStepSkipsTurnsOfSkillsAndShuffles) {
   gm->UpdateMission_Progress();
   EXPECT_EQ(gm->miMoveCount, 0);
   EXPECT_EQ(gm->logMoveCount, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The boss reward gold is authored as data; a broken file or row costs only what is broken.
+TEST(BossReword, TableRowsAndBrokenInput) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "gh_boss_reword";
+  std::filesystem::create_directories(dir / "Table");
+  eng::Resources::SetRoot(dir);
+  struct Case {
+    const char* text;
+    std::map<int, std::array<int, 3>> rows;
+  };
+  const Case cases[] = {
+      {R"({"BossReword": {"20": [50, 100, 150], "40": [0, 0, 300]}})", {{20, {50, 100, 150}}, {40, {0, 0, 300}}}},
+      // rows with a bad stage, too few amounts, a negative or fractional amount are left out
+      {R"({"BossReword": {"x": [1, 2, 3], "5": [1, 2], "6": [1, -2, 3], "7": [1, 2.5, 3], "8": [1, 2, 3]}})",
+       {{8, {1, 2, 3}}}},
+      {R"({"BossReword": [1, 2, 3]})", {}},
+      {"not json", {}},
+  };
+  StagePopupsPart part;
+  for (const Case& c : cases) {
+    std::ofstream(dir / "Table" / "BossReword.json") << c.text;
+    part.LoadBossRewordTable();
+    EXPECT_EQ(part.BossReword_Dic, c.rows) << c.text;
+  }
+  std::filesystem::remove(dir / "Table" / "BossReword.json");
+  part.LoadBossRewordTable();
+  EXPECT_TRUE(part.BossReword_Dic.empty());
+}
+
+TEST(BossReword, ShippedTableReads) {
+  eng::Resources::SetRoot(GH_TEST_ASSETS_DIR);
+  StagePopupsPart part;
+  part.LoadBossRewordTable();
+  EXPECT_FALSE(part.BossReword_Dic.empty());
 }
 
 }  // namespace
