@@ -48,7 +48,10 @@ void FakeTitleUI::Start() {
 }
 
 eng::Routine FakeTitleUI::Co_GoTitle() {
-  co_await eng::WaitForSecondsRealtime(5);
+  // Once the logo has risen the screen stands still: the title's pictures are drawn meanwhile.
+  co_await eng::WaitForSecondsRealtime(kLogoRiseSeconds);
+  StartRoutine(RecollectionTextureLoader::Prewarm(), "Prewarm");
+  co_await eng::WaitForSecondsRealtime(5 - kLogoRiseSeconds);
   GameManager::Instance()->LoadTitle();
 }
 

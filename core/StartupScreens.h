@@ -19,6 +19,7 @@ class FakeTitleUI : public eng::Component {
   void Start() override;
 
  private:
+  static constexpr double kLogoRiseSeconds = 2.4;  // the logo's fade and swell (FakeTitleScreen)
   eng::Routine Co_GoTitle();
 };
 

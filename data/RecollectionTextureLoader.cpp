@@ -1,5 +1,6 @@
 #include "data/RecollectionTextureLoader.h"
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <vector>
@@ -118,9 +119,12 @@ std::vector<Job> Jobs() {
   return jobs;
 }
 
-void LogLoaded(const Maps& m) {
-  eng::LogInfo("Picture cache: ", m.loading.size(), " loading pictures, ", m.backgrounds.size(), " backgrounds");
+void LogLoaded(const Maps& m, double drawSeconds) {
+  eng::LogInfo("Picture cache: ", m.loading.size(), " loading pictures, ", m.backgrounds.size(), " backgrounds (",
+               static_cast<int>(drawSeconds * 1000 + 0.5), " ms drawing)");
 }
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -128,20 +132,32 @@ eng::Routine RecollectionTextureLoader::StartLoad() {
   // A second load replaces the maps of the first. Each full-screen picture is drawn in a frame
   // of its own, so the title keeps moving while they load.
   M() = Maps{};
+  double drawing = 0;
   for (Job& job : Jobs()) {
     const bool drawn = !eng::Atlas::Has(Stem(job.path));
+    const double t0 = Now();
     job.store(M(), LoadPicture(job.path));
+    drawing += Now() - t0;
     if (drawn && eng::Resources::Exists(job.path)) co_await eng::NextFrame();
   }
-  LogLoaded(M());
+  LogLoaded(M(), drawing);
   co_await eng::NextFrame();
   TextureLoadComplete = true;
 }
 
+eng::Routine RecollectionTextureLoader::Prewarm() {
+  for (Job& job : Jobs()) {
+    if (eng::Atlas::Has(Stem(job.path)) || !eng::Resources::Exists(job.path)) continue;
+    LoadPicture(job.path);
+    co_await eng::NextFrame();
+  }
+}
+
 void RecollectionTextureLoader::LoadAll() {
   M() = Maps{};
+  const double t0 = Now();
   for (Job& job : Jobs()) job.store(M(), LoadPicture(job.path));
-  LogLoaded(M());
+  LogLoaded(M(), Now() - t0);
   TextureLoadComplete = true;
 }
 

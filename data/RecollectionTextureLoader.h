@@ -32,6 +32,9 @@ class RecollectionTextureLoader : public eng::Component {
   // Clears TextureLoadComplete and starts StartLoad.
   void StartObject();
   eng::Routine StartLoad();
+  // Draws the cache's pictures ahead of the load, one a frame, without filling any map: the
+  // first screen runs it while it stands still, so the title's load finds them drawn.
+  static eng::Routine Prewarm();
   // Fills every map at once (StartLoad's first step; viewers and tests call it directly).
   static void LoadAll();
 
