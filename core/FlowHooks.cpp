@@ -12,12 +12,6 @@
 
 namespace flowhooks {
 
-namespace {
-void Absent(const char* what) {
-  eng::LogOnce(eng::LogLevel::Info, std::string(what) + " is not in the game yet; the scene flow goes on without it");
-}
-}  // namespace
-
 void ChangeSceneStopTalk() { DialogManager::Instance()->ChangeSceneStopTalk(); }
 void StartDialog() { DialogManager::Instance()->StartDialog(); }
 
@@ -29,9 +23,12 @@ void StartStage(GameManager& gm) {
     eng::LogWarning("Stage reload: no stage screen to start the stage on");
 }
 
-bool AddBurstPieces(int /*kind*/, int /*count*/) {
-  Absent("Burst pieces");
-  return false;
+bool AddBurstPieces(int kind, int count) {
+  int counts[4] = {0, 0, 0, 0};
+  if (kind < 0 || kind > 3) return false;
+  counts[kind] = count;
+  GameManager::Instance()->PreloadPangBlockPool(counts[0], counts[1], counts[2], counts[3]);
+  return true;
 }
 
 void LoadVoices() {

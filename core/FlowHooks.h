@@ -1,8 +1,7 @@
 #pragma once
 // Where the scene flow and the title's loading step reach parts of the game that live in other
 // folders (talk, stage reset and start, burst pieces, music and voices, the games service and
-// push messaging). Each is one small call; a part not in the game yet is skipped with one log
-// line.
+// push messaging). Each is one small call.
 #include <functional>
 #include <map>
 #include <string>
@@ -21,7 +20,7 @@ void StartStage(GameManager& gm);
 
 // --- Pools ---
 // Adds `count` pieces of burst kind `kind` (0 line, 1 line-and-bomb, 2 bomb, 3 double bomb)
-// under "PoolList/PangBlock"; false when burst pieces are not in the game.
+// under "PoolList/PangBlock"; false for an unknown kind.
 bool AddBurstPieces(int kind, int count);
 
 // --- Sound ---

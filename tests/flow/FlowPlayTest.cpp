@@ -60,6 +60,9 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(InactiveChildren(pool->Find("Block")), 270);
   EXPECT_EQ(gm->mBlockDataRingBuffer.GetCount(), 270);
+  EXPECT_EQ(InactiveChildren(pool->Find("PangBlock")), 292);
+  EXPECT_EQ(gm->mPangBlockDataRingBuffer.GetCount(), 180);
+  EXPECT_EQ(gm->mPangBomb2DataRingBuffer.GetCount(), 4);
   EXPECT_EQ(RecollectionTextureLoader::FakeLoadingCount(), 8);
   EXPECT_EQ(RecollectionTextureLoader::FieldBackTextureCount(), 7);
   ASSERT_TRUE(gm->BossStageHp_Dic.count(395));
