@@ -2,6 +2,9 @@
 
 #include "blocks/BlockData.h"
 #include "core/GameManager.h"
+#include "core/FakeLoading.h"
+#include "data/BgmLoader.h"
+#include "data/DialogManager.h"
 #include "data/RecollectionTextureLoader.h"
 #include "data/BgmLoader.h"
 #include "data/DialogManager.h"
@@ -101,7 +104,7 @@ bool MovePassesPending(const GameManager&) {
 }
 bool WayCharacterWalking(const GameManager&) { return false; }
 bool GimmickAttackPlaying(const GameManager&) { return false; }
-bool LoadingCurtainBusy() { return false; }
+bool LoadingCurtainBusy() { return FakeLoading::Exists() && FakeLoading::Instance()->GetisLoading(); }
 void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 
 void StartBoostSequence(GameManager& gm, const std::function<void()>& playBegins) {
