@@ -29,6 +29,12 @@ std::string DefaultMissionIcon(MissionType type, int slot) {
   return f ? f->GetMissionIconName(type, slot) : std::string();
 }
 
+// The mission test after a piece arrived: the game manager's, once stage play provides it.
+template <class G>
+void RunMissionTest(G& gm) {
+  if constexpr (requires { gm.CheckMissionCount(); }) gm.CheckMissionCount();
+}
+
 }  // namespace
 
 FlightPart::Hooks& FlightPart::FlightHooks() {
@@ -36,6 +42,7 @@ FlightPart::Hooks& FlightPart::FlightHooks() {
     Hooks h;
     h.goalWorldPosition = DefaultGoalWorldPosition;
     h.updateMissionText = DefaultUpdateMissionText;
+    h.checkMissionCount = [] { RunMissionTest(*GameManager::Instance()); };
     h.missionIconName = DefaultMissionIcon;
     return h;
   }();
