@@ -53,6 +53,9 @@ void GameManager::Init() {
 void GameManager::Update() {
   if (mbDebug && mbPause) return;
   StepLobbyAdCountdown(static_cast<float>(eng::Time::deltaTime()));
+  // The shown score and the boss gauge count up once a frame, before the turn's step.
+  UpdateScore();
+  UpdateBossHp();
   StepTurnLoop();
 }
 
