@@ -27,6 +27,18 @@ BlockData* Same(const eng::Weak<BlockData>& w, int no, int idx) {
   return b;
 }
 
+eng::Color BeamColour(BlockType t) {
+  switch (t) {
+    case BlockType::RedBlock: return {1.f, 0.23f, 0.23f, 1};
+    case BlockType::OrangeBlock: return {1.f, 0.6f, 0.12f, 1};
+    case BlockType::YellowBlock: return {1.f, 0.88f, 0.2f, 1};
+    case BlockType::GreenBlock: return {0.24f, 0.88f, 0.42f, 1};
+    case BlockType::BlueBlock: return {0.17f, 0.7f, 1.f, 1};
+    case BlockType::PurpleBlock: return {0.84f, 0.29f, 0.84f, 1};
+    default: return {1, 1, 1, 1};
+  }
+}
+
 void CountCombo(const BlockData* b) {
   GameManager& gm = GM();
   if (gm.mbShowStageClear) return;
@@ -117,7 +129,22 @@ void BlockData::LineBombPang() {
   const Direction dirs[4] = {Direction::Left, Direction::Right, Direction::Up, Direction::Down};
   for (int i = 0; i < 4; ++i) {
     if (!pieces[i]) continue;
-    pieces[i]->GetObject()->localRotation = turns[i];
+    eng::Object* po = pieces[i]->GetObject();
+    po->localRotation = turns[i];
+    // Large pictures turned by a quarter do not draw cleanly: the up and down pieces stay
+    // upright and show an upright band in the block's colour (flipped for the one going down).
+    eng::Object* tex = po->Find("Texture");
+    eng::Object* beam = po->Find("Beam");
+    if (tex && beam) {
+      const bool upright = i >= 2;
+      tex->SetActive(!upright);
+      beam->SetActive(upright);
+      if (upright) po->localRotation = 0.f;
+      if (auto* sp = beam->GetComponent<eng::Sprite>()) {
+        sp->color = BeamColour(mType);
+        sp->flipY = i == 3;
+      }
+    }
     pieces[i]->LingBombPangRun(mType, i < 2 ? SBlockType::HLine : SBlockType::VLine, x, y, dirs[i], jewel,
                                i < 2 ? 0.f : 0.75f, i == 3);
   }
