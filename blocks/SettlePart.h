@@ -1,8 +1,8 @@
 #pragma once
 // The game manager's share for block motion and the settling board: the move speeds, the
 // landing list, the tests that tell when the board has come to rest, the empty marks of cells
-// that wait for a block, the chain queries shared by falls and slides, and the small turn
-// driver that resolves a swap to a still board (DragWait, DragBackWait, BlockWait, Matching).
+// that wait for a block, and the chain queries shared by falls and slides. The turn itself is
+// stage play's (stage/TurnPart).
 #include <vector>
 
 #include "blocks/BlockType.h"
@@ -36,15 +36,4 @@ class SettlePart {
   bool CheckEmptyCell(int cellIndex) const;
   bool IsExistSBlock() const;
   bool IsExistColorBomb() const;
-
-  // --- Turn driver ---
-  // The HUD's drag: in InputWait swaps the block with its neighbour in dir and starts the turn.
-  bool StartSwapTurn(BlockData* block, Direction dir);
-  // One step of the turn loop (run by the game manager's per-frame update).
-  void StepTurnLoop();
-  bool isMoveConunt = false;  // the turn has spent its move
-  int miIdleMatchPasses = 0;  // settled match passes in a row
-  // True while the board is busy: blocks dying, flying, moving or becoming specials, or a
-  // burst running (a match pass that changed the board leaves it busy).
-  bool LastPassMatched() const;
 };

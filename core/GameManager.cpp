@@ -50,14 +50,7 @@ void GameManager::Init() {
   StartAdCoolDown();
 }
 
-void GameManager::Update() {
-  if (mbDebug && mbPause) return;
-  StepLobbyAdCountdown(static_cast<float>(eng::Time::deltaTime()));
-  // The shown score and the boss gauge count up once a frame, before the turn's step.
-  UpdateScore();
-  UpdateBossHp();
-  StepTurnLoop();
-}
+void GameManager::Update() { TurnUpdate(); }
 
 FieldUI* GameManager::Field() {
   if (!mFieldUI) mFieldUI = eng::FindObjectOfType<FieldUI>();
@@ -123,7 +116,6 @@ void GameManager::InitLobby() {
   if (eng::Object* o = eng::Object::FindGlobal("UI Root/LobbyUI")) mLobbyUI = o->GetComponent<LobbyUI>();
 }
 
-void GameManager::InitField() { mSceneType = SceneType::Game; }
 
 eng::Vec3 GameManager::ScreenToUIScreenPos(eng::Vec3 p) const {
   return {p.x * 720.f / eng::Screen::width() - 360.f, p.y * 1280.f / eng::Screen::height() - 640.f, p.z};

@@ -15,6 +15,7 @@
 #include "blocks/MatchPart.h"
 #include "blocks/SettlePart.h"
 #include "board/BoardRegistriesPart.h"
+#include "board/GimmickPassPart.h"
 #include "board/TileHitPart.h"
 #include "core/GameTypes.h"
 #include "core/LivesClock.h"
@@ -29,6 +30,9 @@
 #include "stage/HudNotices.h"
 #include "stage/ScorePart.h"
 #include "stage/StagePopupsPart.h"
+#include "stage/MissionPart.h"
+#include "stage/StagePart.h"
+#include "stage/TurnPart.h"
 
 class LobbyUI;
 class FieldUI;
@@ -52,7 +56,11 @@ class GameManager : public eng::Component,
                     public HintPart,
                     public FlightPart,
                     public ClearPopupPart,
-                    public SceneFlowPart {
+                    public SceneFlowPart,
+                    public GimmickPassPart,
+                    public StagePart,
+                    public MissionPart,
+                    public TurnPart {
  public:
   using GameState = ::GameState;
   // The daily mission's progress is counted by the lives and daily-clock share.
@@ -85,7 +93,7 @@ class GameManager : public eng::Component,
   // Set-up operations called by each scene's main screen when it starts.
   void InitTitle();
   void InitLobby();
-  void InitField();
+  // (The field set-up, InitField, is stage play's: see StagePart.)
 
   // Screen position to the 720 x 1280 UI space centred on the origin.
   eng::Vec3 ScreenToUIScreenPos(eng::Vec3 screenPos) const;
@@ -106,7 +114,7 @@ class GameManager : public eng::Component,
   // The stage HUD: mFieldUI, or the one in the loaded scenes when none was handed over.
   FieldUI* Field();
 
-  // --- Turn state (the turn loop fills this in) ---
+  // --- Turn state (stepped by TurnPart::TurnUpdate) ---
   GameState mgamestate = GameState::None;
 
   // Stage numbers that have a tutorial.

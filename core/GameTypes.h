@@ -41,3 +41,5 @@ enum class TalkSituation {
   Game_In_Wait_Cheer = 7,
   Game_In_Wait_Help = 8,
 };
+// The result of one mission test: open, met or failed.
+enum class Ret_Mission { None = 0, Clear = 1, Fail = 2 };

@@ -50,13 +50,7 @@ void LeastStageReset(GameManager& gm) {
   gm.mgamestate = GameState::MapLookAround;
 }
 
-int MissionTarget(const GameManager& gm, int slot) {
-  if (slot < 0 || slot > 2 || !gm.mCurStageData) return 0;
-  int sum = 0;
-  for (int i = 0; i < gm.mCurStageData->miMapCount && i < 6; ++i)
-    if (const MapData* m = gm.GetStageMapData(i)) sum += m->miM_Count[static_cast<size_t>(slot)];
-  return sum;
-}
+int MissionTarget(const GameManager& gm, int slot) { return gm.GetMissionCount(slot, true); }
 
 int RemainOfGimmickGoal(const GameManager& gm, MissionType, int slot) {
   // The gimmicks' own remaining counts come with the gimmicks; until then the map's goal.
@@ -97,13 +91,9 @@ int BossRewardGold(const GameManager& gm, int star) {
 }
 
 bool SwapForDrag(GameManager& gm, BlockData* block, Direction dir) { return gm.StartSwapTurn(block, dir); }
-bool MovePassesPending(const GameManager&) {
-  // The small turn driver never clears its spent-move flag; the turn machine's flag is read here
-  // once it runs the per-turn passes.
-  return false;
-}
-bool WayCharacterWalking(const GameManager&) { return false; }
-bool GimmickAttackPlaying(const GameManager&) { return false; }
+bool MovePassesPending(const GameManager& gm) { return gm.isMoveConunt; }
+bool WayCharacterWalking(const GameManager& gm) { return gm.MoveStart; }
+bool GimmickAttackPlaying(const GameManager& gm) { return gm.FireStart; }
 bool LoadingCurtainBusy() { return FakeLoading::Exists() && FakeLoading::Instance()->GetisLoading(); }
 void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 

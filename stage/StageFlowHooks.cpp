@@ -76,7 +76,7 @@ std::string MissionIcon(MissionType type, int slot) {
     default: return "Popup_GoalBlock";
   }
 }
-void CheckMissionCount() {}
+void CheckMissionCount() { GameManager::Instance()->CheckMissionCount(); }
 int MissionTypeCount() {
   const GameManager* gm = GameManager::Instance();
   const StageData* stage = gm->mCurStageData;

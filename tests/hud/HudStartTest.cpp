@@ -59,7 +59,10 @@ TEST_F(HudStart, AnnouncementIsNotOverEarly) {
 }
 
 TEST_F(HudStart, IdleShineOnceUnlessTouched) {
+  // The fixture board has no possible move: the hint wait is held, or the turn loop would
+  // shuffle the board 0.3 s after it came to rest.
   ASSERT_TRUE(RunUntilInput());
+  gm->mbHintPause = true;
   bool shone = false;
   for (int i = 0; i < 90; ++i) {
     engine.RunFrame();
@@ -70,6 +73,7 @@ TEST_F(HudStart, IdleShineOnceUnlessTouched) {
   // Again on the same HUD: a touch in the first second cancels the shine for this start.
   field->StartStage();
   ASSERT_TRUE(RunUntilInput());
+  gm->mbHintPause = true;
   field->OnPress(BlockObj(0, 0), true);
   shone = false;
   for (int i = 0; i < 120; ++i) {

@@ -109,6 +109,9 @@ class StagePopupsFixture : public ::testing::Test {
     gm->mCurStageData = stage;
     gm->miCurFieldMapsIndex = 0;
     gm->mCurMapData = gm->GetStageMapData(0);
+    // The stage's move budget, as a stage start gives it (the turn loop checks the missions at
+    // input, and with no moves an open goal fails the stage).
+    gm->miMoveCount = gm->GetMoveCount();
     field->CreateCellBlockData();
     field->SettingCellOutLine();
     for (size_t m = 1; m < gm->mCellDataDicList.size(); ++m)

@@ -1,0 +1,235 @@
+#include "board/GimmickPassPart.h"
+
+#include "blocks/BlockData.h"
+#include "board/CellData.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+
+GameManager& GM(GimmickPassPart* p) { return static_cast<GameManager&>(*p); }
+
+// A gimmick whose rule the game does not play yet: said once, and the pass changes nothing.
+void NotPlayedYet(const char* what) {
+  eng::LogOnce(eng::LogLevel::Warning, std::string("Turn passes: ") + what + " are on the board but do not act yet");
+}
+
+bool IsPlainColourKind(const BlockData* b) { return b && IsPlainColour(b->mType); }
+
+}  // namespace
+
+// --- Passes ---------------------------------------------------------------------------------
+
+void GimmickPassPart::ConvayerCheck() {
+  // Conveyors carry nothing yet: the pass ends at once.
+  NotPlayedYet("conveyors");
+  bProgressConveyer = false;
+}
+
+void GimmickPassPart::CheckChainUnLock() {
+  // A chain group that opened on the last pass holds input for that pass only.
+  if (CheakNoInput_Chain) {
+    CheakNoInput_Chain = false;
+    return;
+  }
+}
+
+void GimmickPassPart::GimmickCheck() {
+  CaveCheck();
+  const GameManager& gm = GM(this);
+  for (int i = 0; i < static_cast<int>(gm.mBlockDataList.size()); ++i) MarbleCheck(i);
+}
+
+void GimmickPassPart::CaveCheck() {
+  GameManager& gm = GM(this);
+  if (gm.mCellDataDicList.empty()) return;
+  for (int i = 0; i < 81; ++i) {
+    CellData* c = gm.GetCellData(0, i);
+    if (c && (c->mFType == TileType::Cave_Close || c->mFType == TileType::Cave_Open)) c->SettingCaveDoor();
+  }
+}
+
+void GimmickPassPart::MarbleCheck(int index) {
+  GameManager& gm = GM(this);
+  if (index < 0 || index >= static_cast<int>(gm.mBlockDataList.size())) return;
+  BlockData* b = gm.mBlockDataList[static_cast<size_t>(index)].get();
+  if (!b || b->mType != BlockType::MarbleLv1_On || b->iMarbleCheck <= 0) return;
+  const bool lastTurn = b->iMarbleCheck == 1;
+  b->iMarbleCheck -= 1;
+  if (lastTurn) {
+    b->mType = BlockType::MarbleLv1_Off;
+    b->UpdateData();
+  }
+}
+
+void GimmickPassPart::InkSort() {
+  if (!GM(this).InkCell.empty()) NotPlayedYet("ink cells");
+}
+
+void GimmickPassPart::IceMaker() {}
+
+void GimmickPassPart::FreezingCheck() {}
+
+void GimmickPassPart::GhostMove(int) {
+  if (!GM(this).GhostList.empty()) NotPlayedYet("ghosts");
+}
+
+// With no tentacle on the board a due pattern only resets its state.
+void GimmickPassPart::KraKenOne() {
+  GameManager& gm = GM(this);
+  P1Start = false;
+  gm.P1BlockMoveFalse = false;
+  P1StartInt = 0;
+}
+
+void GimmickPassPart::KraKenTwo() {
+  GameManager& gm = GM(this);
+  P2Start = false;
+  gm.P2BlockMoveFalse = false;
+  P2StartInt = 0;
+}
+
+void GimmickPassPart::KraKenThree() {
+  GameManager& gm = GM(this);
+  P3Start = false;
+  gm.P3BlockMoveFalse = false;
+  P3StartInt = 0;
+}
+
+void GimmickPassPart::BubbleReset() {
+  for (CellData* c : GM(this).BubbleTotal)
+    if (c) c->Bubble_Create = false;
+}
+
+void GimmickPassPart::ThornGrowUp() {}
+
+bool GimmickPassPart::ThornTrueFalse() const { return false; }
+
+void GimmickPassPart::AllFireFreezing() {}
+
+void GimmickPassPart::Ink_SpreadSetting() {
+  GameManager& gm = GM(this);
+  for (CellData* c : gm.InkCell) {
+    if (!c || !c->Ink_Create) continue;
+    c->Ink_Create = false;
+    if (BlockData* b = gm.GetBlockData(c->miIdx)) b->Delete(true);
+    c->mFType = TileType::Ink;
+    c->UpdateData();
+  }
+}
+
+void GimmickPassPart::PaintingClearCheak() {
+  if (!PaintingCellList.empty()) NotPlayedYet("paintings");
+}
+
+void GimmickPassPart::InfectionMulti01() { NotPlayedYet("infection tiles"); }
+
+void GimmickPassPart::InfectionMulti02() { NotPlayedYet("webs"); }
+
+void GimmickPassPart::CheckShootCannonBallIdx() {
+  // No cannon fires yet: the volley is disarmed.
+  GameManager& gm = GM(this);
+  gm.checkReadyFireCannon = false;
+  checkFiringCannon = false;
+  gm.cannonShootCount = 0;
+}
+
+void GimmickPassPart::WayMove() {
+  if (!WayTotal.empty()) NotPlayedYet("ways");
+  WayFin = true;
+}
+
+void GimmickPassPart::WayMoveEnemy() {}
+
+void GimmickPassPart::ScrollSetBoolReset(int) {}
+
+void GimmickPassPart::resetWayChar() {
+  WayTotal.clear();
+  WayFin = true;
+  WayMove_ = false;
+  EnemyGatChaBool = false;
+  MoveStart = false;
+}
+
+void GimmickPassPart::BossReset() {
+  GameManager& gm = GM(this);
+  gm.Boss_Stage = false;
+  gm.BossHP = 0;
+  gm.Boss_TargetHp = 0;
+}
+
+// --- Helpers --------------------------------------------------------------------------------
+
+BlockData* GimmickPassPart::SearchNearBlock(const CellData* cell, SearchBlockType type) {
+  if (!cell) return nullptr;
+  GameManager& gm = GM(this);
+  const int x = cell->miX, y = cell->miY;
+  const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  std::vector<BlockData*> found;
+  for (const auto& s : steps) {
+    const int nx = x + s[0], ny = y + s[1];
+    if (!GameManager::IsValidCellIndex(nx, ny)) continue;
+    const int idx = GameManager::GetIdx(nx, ny);
+    BlockData* b = gm.GetBlockData(idx);
+    if (!b) continue;
+    bool ok = false;
+    switch (type) {
+      case SearchBlockType::Normal: ok = b->mSType == SBlockType::None && IsPlainColourKind(b); break;
+      case SearchBlockType::LineBomb: ok = IsLineBombBlock(b); break;
+      case SearchBlockType::ColorBomb: ok = IsColorBombBlock(b); break;
+      case SearchBlockType::Anything: {
+        const CellData* n = gm.GetCellData(idx);
+        ok = n && n->mBType == TileType::Normal;
+        break;
+      }
+    }
+    if (ok) found.push_back(b);
+  }
+  if (found.empty()) return nullptr;
+  return found[static_cast<size_t>(eng::Random::Gameplay().Range(0, static_cast<int>(found.size())))];
+}
+
+eng::Vec2 GimmickPassPart::RandomDir() {
+  switch (eng::Random::Gameplay().Range(1, 5)) {
+    case 1: return {-1.f, 0.f};
+    case 2: return {1.f, 0.f};
+    case 3: return {0.f, -1.f};
+    default: return {0.f, 1.f};
+  }
+}
+
+std::vector<int> GimmickPassPart::GetRandList(int iMax) {
+  std::vector<int> out;
+  if (iMax <= 0) return out;
+  out.resize(static_cast<size_t>(iMax));
+  for (int i = 0; i < iMax; ++i) out[static_cast<size_t>(i)] = i;
+  // Each place trades with a random place (drawn from the gameplay stream, so a seeded run
+  // repeats itself).
+  auto& rnd = eng::Random::Gameplay();
+  for (int i = 0; i < iMax; ++i) std::swap(out[static_cast<size_t>(i)], out[static_cast<size_t>(rnd.Range(0, iMax))]);
+  return out;
+}
+
+bool GimmickPassPart::IsPossibleSwapBlock(const BlockData* block) {
+  if (!block) return false;
+  if (IsPlainColour(block->mType)) return true;
+  return block->mSType == SBlockType::VLine || block->mSType == SBlockType::HLine ||
+         block->mSType == SBlockType::Bomb || block->mSType == SBlockType::ColorBomb;
+}
+
+bool GimmickPassPart::IsColorBombBlock(const BlockData* block) {
+  return block && block->mSType == SBlockType::ColorBomb;
+}
+
+bool GimmickPassPart::IsLineBombBlock(const BlockData* block) {
+  return block && (block->mSType == SBlockType::VLine || block->mSType == SBlockType::HLine ||
+                   block->mSType == SBlockType::Bomb);
+}
+
+bool GimmickPassPart::isSblock(const BlockData* block) { return block && block->mSType != SBlockType::None; }
+
+void GimmickPassPart::SettingCastellaBlock() {
+  for (const auto& w : GM(this).CastellaBlock)
+    if (BlockData* b = w.get()) b->CastellaImgChange();
+}
