@@ -216,8 +216,10 @@ void BlockData::CheckMission() {
     const bool counts = (v == 46 && mSType == SBlockType::VLine) || (v == 47 && mSType == SBlockType::HLine) ||
                         (v == 45 && mSType == SBlockType::Bomb) || (v == 48 && mSType == SBlockType::ColorBomb) ||
                         v == ToInt(mType);
-    if (counts && gm.GetMissionBlockCount(static_cast<int>(i)) < m->miM_Count[i])
-      gm.PlusMissionBlockCount(static_cast<int>(i));
+    // Capped at the stage's total for the slot, the count the mission test and the HUD read;
+    // the current map's own goal would stop a goal shared by two maps short of its total.
+    const int slot = static_cast<int>(i);
+    if (counts && gm.GetMissionBlockCount(slot) < gm.GetMissionCount(slot, true)) gm.PlusMissionBlockCount(slot);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/SoundHooks.h"
 #include "data/LM.h"
+#include "data/SoundManager.h"
 #include "engine/Log.h"
 #include "platform/Clock.h"
 #include "lobby/LobbyUI.h"
@@ -48,6 +49,10 @@ void GameManager::Init() {
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
   // The free-coin cooldown poll runs on every start path, not only the recovery start.
   StartAdCoolDown();
+  // The shaking sound effects (bomb blasts) shake the board.
+  SoundManager::sShakeCamera = [](float duration, float amount) {
+    if (GameManager::Exists()) GameManager::Instance()->ShakeCamera(duration, amount);
+  };
 }
 
 void GameManager::Update() { TurnUpdate(); }

@@ -558,6 +558,19 @@ void FieldUI::CreateCellBlockData() {
         cell->mbArtifactEnd = true;
       }
     }
+    // Castella covers: a castella front tile that nothing covers is handed to the block on its
+    // cell as a cover of that level, and the cell keeps no front tile of its own.
+    for (int i = 0; i < 81; ++i) {
+      CellData* cell = gm->GetCellData(iNo, i);
+      if (!cell || GameManager::IsExistFrontTile(cell)) continue;
+      if (cell->mFType < TileType::Castella_Lv1 || cell->mFType > TileType::Castella_Lv5) continue;
+      if (BlockData* block = gm->GetBlockData(iNo, i)) {
+        block->CastellaSettingUpdate(cell->mFType);
+        cell->mFType = TileType::None;
+      }
+    }
+    for (const auto& w : gm->CastellaBlock)
+      if (BlockData* b = w.get()) b->CastellaImgChange();
     for (int i = 0; i < 81; ++i)
       if (CellData* cell = gm->GetCellData(iNo, i)) {
         cell->ArrowReset();

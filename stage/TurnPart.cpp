@@ -5,6 +5,7 @@
 #include "board/CellData.h"
 #include "board/TileHitPart.h"
 #include "core/GameManager.h"
+#include "data/DialogManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "stage/FieldUI.h"
@@ -62,6 +63,9 @@ TurnHooks TurnPart::DefaultHooks() {
   };
   h.checkCombo = [] {
     if (FieldUI* f = GameManager::Instance()->Field()) f->CheckCombo();
+    // The partner's combo talk reads the same count right after the combo text.
+    if (DialogManager::Exists()) DialogManager::Instance()->CheckChainGimmic();
+    else GameManager::Instance()->chainGimCount = 0;
   };
   h.showStageClear = [] {
     GameManager& gm = *GameManager::Instance();
@@ -162,7 +166,9 @@ void TurnPart::CheckShake() {
     do {
       p = eng::Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), r.Range(-1.f, 1.f));
     } while (p.x * p.x + p.y * p.y + p.z * p.z > 1.f);
-    if (centre) centre->SetWorldPosition(originalPos + p * shakeAmount);
+    // The amount is given in board-world units; the board centre lives in UI units.
+    constexpr float kWorldToUi = 0.0015625f;
+    if (centre) centre->SetWorldPosition(originalPos + p * (shakeAmount / kWorldToUi));
     shakeDuration -= static_cast<float>(eng::Engine::Current().DeltaTime());
   } else {
     shakeDuration = 0.f;

@@ -137,3 +137,21 @@ TEST_F(MissionTest, TheStageStartsWithTheMovesOfAllItsMapsAndAResetClearsTheCoun
   EXPECT_EQ(gm->BronzeKeyCount, 1);  // keys are the board build's to reset
   EXPECT_TRUE(gm->mCellDataDicList.empty());
 }
+
+// Two maps that set the same Block goal in the same slot: the destroyed blocks count on past the
+// first map's own goal, up to the stage total the mission test asks for, and no further.
+TEST_F(MissionTest, ABlockGoalSharedByTwoMapsCountsUpToTheStageTotal) {
+  StartStage({Map("M1", "moves 10\nmission Block Red 2\n", {"R . R . R . R . R"}),
+              Map("M2", "moves 10\nmission Block Red 2\n")});
+  ASSERT_EQ(gm->GetMissionCount(0, true), 4);
+  auto destroyRed = [&] {
+    BlockData* b = nullptr;
+    for (int i = 0; i < 81 && !b; ++i)
+      if (BlockData* c = gm->GetBlockData(i); c && c->mType == BlockType::RedBlock && !c->mbCheckMissionDone) b = c;
+    ASSERT_NE(b, nullptr);
+    b->CheckMission();
+  };
+  for (int n = 0; n < 5; ++n) destroyRed();
+  EXPECT_EQ(gm->GetMissionBlockCount(0), 4);
+  EXPECT_EQ(gm->CheckMission(0), Ret_Mission::Clear);
+}
