@@ -47,28 +47,11 @@ bool FinalePart::StillPicked(const Picked& p) {
          static_cast<int>(b->mSType) == p.stype;
 }
 
-void FinalePart::ResultFinale() {
-  GameManager& gm = GM(this);
-  if (!gm.mbFinaleDone && !gm.mbFinaleDone2) {
-    stageflow::TalkStopAll();
-    gm.mgamestate = GameState::Finale;
-    stageflow::HudShowSkip(true);
-    Finale_ChangeLineBlock();
-    return;
-  }
-  if (gm.mbFinaleDone != gm.mbFinaleDone2) return;
-  if (gm.IsExistSBlock()) {
-    stageflow::SBlockDeath();
-    gm.mgamestate = GameState::BlockWait;
-    gm.SetAllBlockState(BlockState::CheckMove);
-    return;
-  }
-  gm.mgamestate = GameState::ResultClear;
-  if (gm.GetiClearLevel() < gm.miStageNo) gm.SetiClearLevel(gm.miStageNo);
-  FinaleResultOpen(false);
-}
+void FinalePart::ResultFinale() { ResultFinaleStep(false); }
 
-void FinalePart::ResultFinaleExtraType1() {
+void FinalePart::ResultFinaleExtraType1() { ResultFinaleStep(true); }
+
+void FinalePart::ResultFinaleStep(bool extra) {
   GameManager& gm = GM(this);
   if (!gm.mbFinaleDone && !gm.mbFinaleDone2) {
     stageflow::TalkStopAll();
@@ -79,13 +62,15 @@ void FinalePart::ResultFinaleExtraType1() {
   }
   if (gm.mbFinaleDone != gm.mbFinaleDone2) return;
   if (gm.IsExistSBlock()) {
-    stageflow::SBlockDeath();
+    gm.SBlockDeath();
     gm.mgamestate = GameState::BlockWait;
     gm.SetAllBlockState(BlockState::CheckMove);
     return;
   }
   gm.mgamestate = GameState::ResultClear;
-  FinaleResultOpen(true);
+  // Only a story stage moves the cleared level on.
+  if (!extra && gm.GetiClearLevel() < gm.miStageNo) gm.SetiClearLevel(gm.miStageNo);
+  FinaleResultOpen(extra);
 }
 
 void FinalePart::FinaleResultOpen(bool extra) {
@@ -130,8 +115,8 @@ eng::Routine FinalePart::Co_Finale_ChangeLineBlock() {
       continue;
     }
     if (gm.IsExistColorBomb() || gm.IsExistSBlock()) {
-      if (gm.IsExistColorBomb()) stageflow::ColorBombDeath();
-      else stageflow::SBlockDeath();
+      if (gm.IsExistColorBomb()) gm.ColorBombDeath();
+      else gm.SBlockDeath();
       gm.SetAllBlockState(BlockState::CheckMove);
       co_await eng::WaitForSeconds(0.1);
       co_await eng::WaitForSeconds(0.05);

@@ -42,5 +42,7 @@ class FinalePart {
   static bool StillPicked(const Picked& p);
 
  private:
+  // The result step shared by both kinds of stage; an extra stage leaves the cleared level as is.
+  void ResultFinaleStep(bool extra);
   void FinaleResultOpen(bool extra);
 };

@@ -107,25 +107,3 @@ std::string SystemLanguageName() {
 }
 
 }  // namespace stageflow
-
-#include "blocks/BlockData.h"
-
-namespace stageflow {
-namespace {
-template <class Pred>
-void DeathWhere(Pred pred) {
-  std::vector<BlockData*> hit;
-  for (const auto& w : GameManager::Instance()->mBlockDataList)
-    if (BlockData* b = w.get(); b && b->mState != BlockState::None && b->mState != BlockState::Death &&
-                                b->miCellIdx >= 0 && pred(*b))
-      hit.push_back(b);
-  for (BlockData* b : hit) b->Death(true, true, false, false);
-}
-}  // namespace
-void ColorBombDeath() {
-  DeathWhere([](const BlockData& b) { return b.mSType == SBlockType::ColorBomb; });
-}
-void SBlockDeath() {
-  DeathWhere([](const BlockData& b) { return b.mSType != SBlockType::None && b.mSType != SBlockType::Count; });
-}
-}  // namespace stageflow

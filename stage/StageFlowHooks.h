@@ -64,11 +64,3 @@ void StopMusic();
 std::string SystemLanguageName();
 
 }  // namespace stageflow
-
-namespace stageflow {
-// --- Board-wide bursts ---
-// Destroys every colour bomb on a cell (ColorBombDeath), or every special block other than Count
-// (SBlockDeath), with effect and splash.
-void ColorBombDeath();
-void SBlockDeath();
-}  // namespace stageflow
