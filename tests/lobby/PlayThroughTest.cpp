@@ -287,32 +287,46 @@ TEST(PlayThrough, NewPlayerReachesStageOneAndComesBackWithoutTheFirstVisitStory)
   fs::remove_all(dataDir);
 }
 
-// The whole road of stage 1. It needs the turn loop's mission test and stage end, which the
-// minimal turn driver does not have yet: run it with --gtest_also_run_disabled_tests once they
-// are in the game.
-TEST(PlayThrough, DISABLED_NewPlayerClearsStageOneAndKeepsItAfterARestart) {
+// The whole road of stage 1: played by the scripted player to a clear, the result, back to the
+// lobby with its stars, and the same progress after the game is started again.
+TEST(PlayThrough, NewPlayerClearsStageOneAndKeepsItAfterARestart) {
   const fs::path dataDir = FreshDataDir("clear");
   {
     GameRun run(dataDir);
     FirstVisitIntoStageOne(run);
     const int moves = PlayMoves(run, 40);
-    ASSERT_TRUE(run.RunUntil([&] { return static_cast<bool>(run.gm()->mResultPopupUI); }, 90))
-        << "no result after " << moves << " moves; state " << static_cast<int>(run.gm()->mgamestate);
+    // The first clear plays the partners' before-finale talk: tapped through like the others.
+    bool shown = false;
+    for (int second = 0; second < 90 && !shown; ++second) {
+      shown = run.RunUntil([&] {
+        return static_cast<bool>(run.gm()->mResultPopupUI) || run.Top() == "Panel_CharacterTalk";
+      }, 1);
+      if (!shown) continue;
+      if (run.gm()->mResultPopupUI) break;
+      shown = false;
+      run.Frames(80);
+      ASSERT_TRUE(run.TapThrough("Panel_CharacterTalk", "BG_Game", 20));
+    }
+    ASSERT_TRUE(shown) << "no result after " << moves << " moves; state " << static_cast<int>(run.gm()->mgamestate)
+                        << ", top " << run.Top();
     std::printf("Peak memory from start to the end of stage 1: %ld KiB; %d moves\n", PeakMemoryKiB(), moves);
     EXPECT_EQ(run.gm()->GetiClearLevel(), 1) << "stage 1 cleared";
     const int stars = EncryptedPlayerPrefs::GetInt("miStarNum_1", 0);
     EXPECT_GE(stars, 1);
-    // The result's lobby button: back to the lobby, stage 2 next, stage 1's stars in the list.
+    // The result's close: back to the lobby, stage 2 next, stage 1's stars in the list.
     run.Frames(120);
     ResultPopupUI* result = run.gm()->mResultPopupUI.get();
     ASSERT_NE(result, nullptr);
-    run.Tap(result->Btn_Lobby.get());
+    run.Tap(result->Btn_Close.get());  // stage 2 is next, so the clear offers "Next" and the close
     ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Lobby" && run.Top() == "LobbyUI"; }, 10))
         << "scene " << run.Scene() << ", top " << run.Top();
     EXPECT_EQ(run.Text("UI Root/LobbyUI/Bottom/Btn_Start/Label"), "Stage 2");
     LobbyUI* lobby = run.gm()->mLobbyUI.get();
+    run.Frames(90);  // the curtain lifts and the partners greet the player
     run.Tap(lobby->stageListBtn.get());
+    run.Frames(30);
     run.Tap(lobby->ScrollView()->Ch_ListObj[0]->GetObject());
+    ASSERT_TRUE(run.RunUntil([&] { return lobby->ScrollView()->IsStageListOpen(); }, 2)) << "top " << run.Top();
     run.Frames(2);
     eng::Object* row = lobby->ScrollView()->stageGrid->CellForIndex(0);
     ASSERT_NE(row, nullptr);
