@@ -16,22 +16,15 @@
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
 #include "stage/StageFlowHooks.h"
+#include "stage/StartBoosts.h"
+
+using stagepopup::At;
+using stagepopup::SetActive;
+using stagepopup::SetSprite;
+using stagepopup::SetText;
+using stagepopup::TrueFalse;
 
 namespace {
-template <class T>
-T* At(eng::Object* root, const std::string& path) {
-  eng::Object* o = root ? root->Find(path) : nullptr;
-  return o ? o->GetComponent<T>() : nullptr;
-}
-void SetText(const eng::Weak<eng::Label>& l, const std::string& t) {
-  if (eng::Label* label = l.get()) label->SetText(t);
-}
-void SetSprite(const eng::Weak<eng::Sprite>& s, const std::string& name) {
-  if (eng::Sprite* sp = s.get()) sp->SetSpriteName(name);
-}
-void SetActive(const eng::Weak<eng::Object>& o, bool on) {
-  if (eng::Object* obj = o.get()) obj->SetActive(on);
-}
 void SetActiveLabel(const eng::Weak<eng::Label>& l, bool on) {
   if (eng::Label* label = l.get()) label->GetObject()->SetActive(on);
 }
@@ -46,7 +39,6 @@ void PlayTweeners(eng::Object* o, bool forward = true) {
       t->Play(forward);
     }
 }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 int GoalStars() { return TableReader::instance ? TableReader::instance->nowGoalStarCount : 0; }
 }  // namespace
 
@@ -81,14 +73,9 @@ void ResultPopupUI::Bind() {
   Lack_Star_MapImg = r->Find("Popup/Center/StarBox/Lack");
   GoalGrid = r->Find("Popup/Top/Deco_Win/GoalClear/Grid");
   BottomObj = r->Find("Bottom");
+  stagepopup::BindBoostIcons(BoostIcons, r, "Popup/Center/Boost");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    const std::string icon = "Popup/Center/Boost/Icon" + n;
-    BoostButton[i] = r->Find(icon);
-    BoostBack[i] = At<eng::Sprite>(r, icon + "/Back");
-    BoostSelect[i] = At<eng::Sprite>(r, icon + "/Badge");
-    BoostCntLabel[i] = At<eng::Label>(r, icon + "/Badge/Count");
-    BoostSelectEffect[i] = r->Find(icon + "/Select");
     oImg_Star[i] = At<eng::Sprite>(r, "Popup/Top/Deco_Win/Stars/Star" + n);
     oGObj_Star[i] = r->Find("Popup/Top/Deco_Win/StarsParticles/Particles Star" + n);
     oGObj_StarWhite[i] = r->Find("Popup/Top/Deco_Win/StarsParticles/Particles Star" + n + " White");
@@ -343,28 +330,9 @@ void ResultPopupUI::FillBossBoxes() {
   if (eng::Sprite* f = GaugeFront.get()) f->fillAmount = fill;
 }
 
-void ResultPopupUI::ShowStock(int i) {
-  const int stock = GameManager::Instance()->GetBoostNum(i);
-  eng::Label* count = BoostCntLabel[i].get();
-  if (stock < 1) {
-    SetSprite(BoostSelect[i], "boost_none");
-    if (count) count->GetObject()->SetActive(false);
-  } else {
-    SetSprite(BoostSelect[i], "boost_count");
-    if (count) {
-      count->GetObject()->SetActive(true);
-      count->SetText(std::to_string(stock));
-    }
-  }
-}
+void ResultPopupUI::ShowStock(int i) { stagepopup::ShowBoostStock(BoostIcons[i], i); }
 
-void ResultPopupUI::ChooseBoost(int i, bool chosen) {
-  Boost[i] = chosen;
-  SetSprite(BoostBack[i], chosen ? "button9" : "button8");
-  SetSprite(BoostSelect[i], chosen ? "boost_select" : "boost_count");
-  if (eng::Label* count = BoostCntLabel[i].get()) count->GetObject()->SetActive(!chosen);
-  SetActive(BoostSelectEffect[i], chosen);
-}
+void ResultPopupUI::ChooseBoost(int i, bool chosen) { stagepopup::ChooseBoost(BoostIcons[i], Boost, i, chosen); }
 
 void ResultPopupUI::ShowFailure() {
   GameManager* gm = GameManager::Instance();
@@ -521,19 +489,14 @@ void ResultPopupUI::OnBackKey() {
 }
 
 void ResultPopupUI::UpdateData() {
-  GameManager* gm = GameManager::Instance();
-  for (int i = 0; i < 3; ++i) {
-    if (!OpenBoostShop[i] || Boost[i]) continue;
-    ShowStock(i);
-    if (gm->GetBoostNum(i) > 0) OpenBoostShop[i] = false;
-  }
+  stagepopup::RefreshShoppedBoosts(BoostIcons, OpenBoostShop, Boost);
   UIContainer::UpdateData();
 }
 
 void ResultPopupUI::ResultSetAfterBuyBoost(int index) {
   if (index < 0 || index > 2) return;
   ChooseBoost(index, true);
-  if (eng::Label* l = BoostCntLabel[index].get()) l->SetText(std::to_string(GameManager::Instance()->GetBoostNum(index)));
+  if (eng::Label* l = BoostIcons[index].count.get()) l->SetText(std::to_string(GameManager::Instance()->GetBoostNum(index)));
 }
 
 void ResultPopupUI::SettingSpineCharacter() {
@@ -552,12 +515,7 @@ void ResultPopupUI::ClickStartBtn() {
   mbLeaving = true;
   if (LookAd_Boost1_bool && gm->GetResult_BoostADTime() == 1) gm->SetResult_BoostADTime(0);
   stageflow::LifeCreateOrSpend(false);
-  gm->BoostOne = Boost[0];
-  gm->BoostTwo = Boost[1];
-  gm->BoostThree = Boost[2];
-  gm->BoostAD = LookAd_bool;
-  for (int i = 0; i < 3; ++i)
-    if (Boost[i] && !(i == 0 && LookAd_Boost1_bool)) gm->UseBoostNum(i);
+  stagepopup::HandOverBoosts(*gm, Boost, LookAd_bool, LookAd_Boost1_bool);
   platform::Analytics::LogEvent("StageRetry", "StageID",
                                 "StageID : " + std::to_string(nowStageNo) + "_" + TrueFalse(Boost[0]) + "_" +
                                     TrueFalse(Boost[1]) + "_" + TrueFalse(Boost[2]));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/UIContainer.h"
+#include "stage/StartBoosts.h"
 
 namespace eng {
 class Label;
@@ -24,10 +25,7 @@ class ResultPopupUI : public UIContainer {
   OptionCallback mCloseCallBack;
   std::array<bool, 3> Boost{};
   std::array<bool, 3> OpenBoostShop{};
-  std::array<eng::Weak<eng::Object>, 3> BoostButton;
-  std::array<eng::Weak<eng::Sprite>, 3> BoostBack, BoostSelect;
-  std::array<eng::Weak<eng::Label>, 3> BoostCntLabel;
-  std::array<eng::Weak<eng::Object>, 3> BoostSelectEffect;
+  stagepopup::BoostIcons BoostIcons;
   bool LookAd_bool = false;
   bool LookAd_Boost1_bool = false;
   eng::Weak<eng::Object> AD_Move_Btn, AD_Look_Mark, AD_LookComplete_Mark, AD_Boost1_Btn, ADGoldBtn;

@@ -13,25 +13,14 @@
 #include "platform/Analytics.h"
 #include "stage/ResultPopupUI.h"
 #include "stage/StageFlowHooks.h"
+#include "stage/StartBoosts.h"
 #include "stage/StagePopupLayouts.h"
 
-namespace {
-template <class T>
-T* At(eng::Object* root, const std::string& path) {
-  eng::Object* o = root ? root->Find(path) : nullptr;
-  return o ? o->GetComponent<T>() : nullptr;
-}
-void SetText(const eng::Weak<eng::Label>& l, const std::string& t) {
-  if (eng::Label* label = l.get()) label->SetText(t);
-}
-void SetSprite(const eng::Weak<eng::Sprite>& s, const std::string& name) {
-  if (eng::Sprite* sp = s.get()) sp->SetSpriteName(name);
-}
-void SetActive(const eng::Weak<eng::Object>& o, bool on) {
-  if (eng::Object* obj = o.get()) obj->SetActive(on);
-}
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
-}  // namespace
+using stagepopup::At;
+using stagepopup::SetActive;
+using stagepopup::SetSprite;
+using stagepopup::SetText;
+using stagepopup::TrueFalse;
 
 // ---------------------------------------------------------------------------------------------
 // Layout types
@@ -74,15 +63,8 @@ void StartPopupUI::Bind() {
   BoostSelectLabel = At<eng::Label>(r, "Popup/Center/Boost/Label");
   StartBtn_Label = At<eng::Label>(r, "Popup/Bottom/StartBtn/Label");
   GoalGrid = r->Find("Popup/Center/Goal/GoalGrid");
-  for (int i = 0; i < 3; ++i) {
-    const std::string icon = "Popup/Center/Boost/Icon" + std::to_string(i + 1);
-    BoostButton[i] = r->Find(icon);
-    BustBack[i] = At<eng::Sprite>(r, icon + "/Back");
-    BustCount_Sp[i] = At<eng::Sprite>(r, icon + "/Badge");
-    BustCount[i] = At<eng::Label>(r, icon + "/Badge/Count");
-    BoostSelectEffect[i] = r->Find(icon + "/Select");
-    GaugeStar[i] = r->Find("Popup/Center/Goal/BossGaugeTotal/Star" + std::to_string(i + 1));
-  }
+  stagepopup::BindBoostIcons(BoostIcons, r, "Popup/Center/Boost");
+  for (int i = 0; i < 3; ++i) GaugeStar[i] = r->Find("Popup/Center/Goal/BossGaugeTotal/Star" + std::to_string(i + 1));
   AD_Move_Btn = r->Find("Popup/Center/ADBtn");
   AD_Look_Mark = r->Find("Popup/Center/ADBtn/Mark");
   AD_LookComplete_Mark = r->Find("Popup/Center/ADBtn/Complete");
@@ -103,7 +85,7 @@ void StartPopupUI::Awake() {
 void StartPopupUI::Start() {
   SetBtnObject(StartBtn.get());
   SetBtnObject(CloseBtn.get());
-  for (auto& b : BoostButton) SetBtnObject(b.get());
+  for (auto& b : BoostIcons) SetBtnObject(b.button.get());
   SetBtnObject(AD_Move_Btn.get());
   SetBtnObject(AD_Boost1_Btn.get());
   UIContainer::Start();
@@ -121,28 +103,9 @@ void StartPopupUI::Localizing() {
   SetText(boxTitle, LM::GetMsg("Game_GoalPush_Top"));
 }
 
-void StartPopupUI::ShowStock(int i) {
-  const int stock = GameManager::Instance()->GetBoostNum(i);
-  eng::Label* count = BustCount[i].get();
-  if (stock <= 0) {
-    SetSprite(BustCount_Sp[i], "boost_none");
-    if (count) count->GetObject()->SetActive(false);
-  } else {
-    SetSprite(BustCount_Sp[i], "boost_count");
-    if (count) {
-      count->GetObject()->SetActive(true);
-      count->SetText(std::to_string(stock));
-    }
-  }
-}
+void StartPopupUI::ShowStock(int i) { stagepopup::ShowBoostStock(BoostIcons[i], i); }
 
-void StartPopupUI::ChooseBoost(int i, bool chosen) {
-  Boost[i] = chosen;
-  SetSprite(BustBack[i], chosen ? "button9" : "button8");
-  SetSprite(BustCount_Sp[i], chosen ? "boost_select" : "boost_count");
-  if (eng::Label* count = BustCount[i].get()) count->GetObject()->SetActive(!chosen);
-  SetActive(BoostSelectEffect[i], chosen);
-}
+void StartPopupUI::ChooseBoost(int i, bool chosen) { stagepopup::ChooseBoost(BoostIcons[i], Boost, i, chosen); }
 
 void StartPopupUI::Show(int stageNumber, Callback lobbyCallback) {
   GameManager* gm = GameManager::Instance();
@@ -258,14 +221,7 @@ void StartPopupUI::OnBackKey() {
   ClosePopup(true);
 }
 
-void StartPopupUI::UpdateData() {
-  GameManager* gm = GameManager::Instance();
-  for (int i = 0; i < 3; ++i) {
-    if (!OpenBoostShop[i] || Boost[i]) continue;
-    ShowStock(i);
-    if (gm->GetBoostNum(i) > 0) OpenBoostShop[i] = false;
-  }
-}
+void StartPopupUI::UpdateData() { stagepopup::RefreshShoppedBoosts(BoostIcons, OpenBoostShop, Boost); }
 
 void StartPopupUI::SetAfterBuyBoost(int index) {
   if (index < 0 || index > 2) return;
@@ -304,12 +260,7 @@ void StartPopupUI::ClickStartBtn() {
   }
   mbLeaving = true;
   stageflow::LifeCreateOrSpend(false);
-  gm->BoostOne = Boost[0];
-  gm->BoostTwo = Boost[1];
-  gm->BoostThree = Boost[2];
-  gm->BoostAD = LookAd_bool;
-  for (int i = 0; i < 3; ++i)
-    if (Boost[i] && !(i == 0 && LookAd_Boost1_bool)) gm->UseBoostNum(i);
+  stagepopup::HandOverBoosts(*gm, Boost, LookAd_bool, LookAd_Boost1_bool);
   stageflow::PlayEffect("Effect_StageStart");
   gm->miStageNo = StageNumber_int;
   if (LookAd_Boost1_bool && gm->GetStartPopup_BoostADTime() == 1) gm->SetStartPopup_BoostADTime(0);

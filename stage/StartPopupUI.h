@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/UIContainer.h"
+#include "stage/StartBoosts.h"
 
 namespace eng {
 class Label;
@@ -27,10 +28,7 @@ class StartPopupUI : public UIContainer {
 
   eng::Weak<eng::Label> StageNumber, StartBtn_Label, BoostSelectLabel, boxTitle;
   eng::Weak<eng::Object> GoalGrid;
-  std::array<eng::Weak<eng::Object>, 3> BoostButton;
-  std::array<eng::Weak<eng::Sprite>, 3> BustBack, BustCount_Sp;
-  std::array<eng::Weak<eng::Label>, 3> BustCount;
-  std::array<eng::Weak<eng::Object>, 3> BoostSelectEffect;
+  stagepopup::BoostIcons BoostIcons;
   eng::Weak<eng::Object> AD_Move_Btn, AD_Look_Mark, AD_LookComplete_Mark, AD_Boost1_Btn;
   eng::Weak<eng::Object> StartBtn, CloseBtn;
   eng::Weak<eng::Object> BossGaugeTotal;

@@ -5,6 +5,7 @@ target_sources(gh_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StagePopupsPart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartPopupUI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultPopupUI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartBoosts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StageFlowHooks.cpp)
 
 # The boss reward gold is plain data read at run time.
