@@ -47,5 +47,8 @@ PangBlock* PlacePiece(PangBlock* piece, const BlockData* b);
 eng::Vec3 CellLocal(int idx);
 // The plain colour index (0..5) of a type, -1 for others.
 int ColourIndex(BlockType t);
+// The colour bomb's beam from one block to another, in the target's colour; null without an
+// effect manager, a block object or a free beam in the pool.
+eng::Object* ShowBeam(BlockData* from, BlockData* to);
 
 }  // namespace burst

@@ -1,6 +1,7 @@
 #include "blocks/MatchPart.h"
 
 #include "blocks/BlockData.h"
+#include "blocks/BurstHits.h"
 #include "board/CellData.h"
 #include "board/TileHitPart.h"
 #include "core/GameManager.h"
@@ -23,19 +24,6 @@ bool InList(const std::vector<int>& list, int v) {
 }
 
 eng::Vec3 WorldOf(const CellData* c) { return c->GetObject() ? c->GetObject()->WorldPosition() : eng::Vec3{}; }
-
-// The plain colours in colour order; -1 for any other type.
-int ColourIndex(BlockType t) {
-  switch (t) {
-    case BlockType::RedBlock: return 0;
-    case BlockType::OrangeBlock: return 1;
-    case BlockType::YellowBlock: return 2;
-    case BlockType::GreenBlock: return 3;
-    case BlockType::BlueBlock: return 4;
-    case BlockType::PurpleBlock: return 5;
-    default: return -1;
-  }
-}
 
 }  // namespace
 
@@ -425,14 +413,14 @@ bool MatchPart::IsPossibleSplashPangInFTile(const CellData* cell) {
 }
 
 bool MatchPart::IsMatchColorFSlate(const BlockData* b, const CellData* c) {
-  const int ci = b ? ColourIndex(b->mType) : -1;
+  const int ci = b ? burst::ColourIndex(b->mType) : -1;
   if (ci < 0 || !c) return false;
   const int f = ToInt(c->mFType);
   return f == 27 + ci || f == 50 + ci;
 }
 
 bool MatchPart::IsMatchColorCannon(const BlockData* b, const CellData* c) {
-  const int ci = b ? ColourIndex(b->mType) : -1;
+  const int ci = b ? burst::ColourIndex(b->mType) : -1;
   if (ci < 0 || !c) return false;
   const int f = ToInt(c->mFType);
   return f >= 174 + 3 * ci && f <= 176 + 3 * ci;
@@ -440,15 +428,15 @@ bool MatchPart::IsMatchColorCannon(const BlockData* b, const CellData* c) {
 
 bool MatchPart::IsMatchColorDisBlock(const BlockData* a, const BlockData* b) {
   if (!a || !b) return false;
-  if (const int ci = ColourIndex(a->mType); ci >= 0) return ToInt(b->mType) == 51 + ci;
-  if (const int ci = ColourIndex(b->mType); ci >= 0) return ToInt(a->mType) == 51 + ci;
+  if (const int ci = burst::ColourIndex(a->mType); ci >= 0) return ToInt(b->mType) == 51 + ci;
+  if (const int ci = burst::ColourIndex(b->mType); ci >= 0) return ToInt(a->mType) == 51 + ci;
   return false;
 }
 
 bool MatchPart::IsMatchColorLessBlock(const BlockData* a, const BlockData* b) {
   if (!a || !b) return false;
-  if (const int ci = ColourIndex(a->mType); ci >= 0) return ToInt(b->mType) == 75 + ci;
-  if (const int ci = ColourIndex(b->mType); ci >= 0) return ToInt(a->mType) == 75 + ci;
+  if (const int ci = burst::ColourIndex(a->mType); ci >= 0) return ToInt(b->mType) == 75 + ci;
+  if (const int ci = burst::ColourIndex(b->mType); ci >= 0) return ToInt(a->mType) == 75 + ci;
   return false;
 }
 
@@ -456,7 +444,7 @@ void MatchPart::ChangeColorLessBlock_DefaultColor(const BlockData* startBlock, B
                                                   const char* RocketColor) {
   if (!target) return;
   if (!RocketColor || !*RocketColor) {
-    const int ci = startBlock ? ColourIndex(startBlock->mType) : -1;
+    const int ci = startBlock ? burst::ColourIndex(startBlock->mType) : -1;
     if (ci >= 0) target->ColorLessBlockColor_Num = ci;
     return;
   }

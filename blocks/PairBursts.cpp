@@ -220,18 +220,6 @@ struct Target {
   int idx = 0;
 };
 
-eng::Object* Beam(BlockData* from, BlockData* to) {
-  if (!EffectManager::Exists() || !from || !to || !from->GetObject() || !to->GetObject()) return nullptr;
-  eng::Object* o = EffectManager::Instance()->ColorBombBeamList.Get().get();
-  if (!o) return nullptr;
-  ColorBombBeam* beam = o->GetComponent<ColorBombBeam>();
-  if (!beam) beam = o->AddComponent<ColorBombBeam>();
-  o->SetActive(true);
-  beam->SettingLineRenderer(from->GetObject()->WorldPosition(), to->GetObject()->WorldPosition());
-  beam->SettingColor(to->mType);
-  return o;
-}
-
 eng::Routine Co_ConvertAndFire(eng::Weak<BlockData> self, BlockType colour, bool bombs) {
   GameManager& gm = GM();
   BlockData* b = self.get();
@@ -252,7 +240,7 @@ eng::Routine Co_ConvertAndFire(eng::Weak<BlockData> self, BlockType colour, bool
         t->mState == BlockState::Death || t->mSType == SBlockType::ColorBomb)
       continue;
     targets.push_back({w, t->miNo, t->miCellIdx});
-    beams.emplace_back(Beam(self.get(), t));
+    beams.emplace_back(burst::ShowBeam(self.get(), t));
     BurstPart::ReportHit(t->miCellIdx, BurstHit::Target);
     if (eng::Object* o = t->GetObject()) {
       o->localRotation = -8.f;

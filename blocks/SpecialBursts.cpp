@@ -214,6 +214,18 @@ std::vector<int> RingOrder(int x, int y, int r) {
   return out;
 }
 
+eng::Object* ShowBeam(BlockData* from, BlockData* to) {
+  if (!EffectManager::Exists() || !from || !to || !from->GetObject() || !to->GetObject()) return nullptr;
+  eng::Object* o = EffectManager::Instance()->ColorBombBeamList.Get().get();
+  if (!o) return nullptr;
+  ColorBombBeam* beam = o->GetComponent<ColorBombBeam>();
+  if (!beam) beam = o->AddComponent<ColorBombBeam>();
+  o->SetActive(true);
+  beam->SettingLineRenderer(from->GetObject()->WorldPosition(), to->GetObject()->WorldPosition());
+  beam->SettingColor(to->mType);
+  return o;
+}
+
 }  // namespace burst
 
 // --- Hit rules on one cell -------------------------------------------------------------------
@@ -333,18 +345,6 @@ void StopWobble(BlockData* b) {
   o->localRotation = 0.f;
 }
 
-eng::Object* ShowBeam(BlockData* from, BlockData* to) {
-  if (!EffectManager::Exists() || !from || !to || !from->GetObject() || !to->GetObject()) return nullptr;
-  eng::Object* o = EffectManager::Instance()->ColorBombBeamList.Get().get();
-  if (!o) return nullptr;
-  ColorBombBeam* beam = o->GetComponent<ColorBombBeam>();
-  if (!beam) beam = o->AddComponent<ColorBombBeam>();
-  o->SetActive(true);
-  beam->SettingLineRenderer(from->GetObject()->WorldPosition(), to->GetObject()->WorldPosition());
-  beam->SettingColor(to->mType);
-  return o;
-}
-
 eng::Routine Co_ColorBombPang(eng::Weak<BlockData> self, BlockType colour) {
   GameManager& gm = *GameManager::Instance();
   BlockData* b = self.get();
@@ -366,7 +366,7 @@ eng::Routine Co_ColorBombPang(eng::Weak<BlockData> self, BlockType colour) {
     targets.push_back({w, t->miNo, t->miCellIdx});
     t->bColorBombTarget = true;
     if (CellData* c = t->GetCell(); c && c->mBType == TileType::JewelTile) jewel = true;
-    beams.emplace_back(ShowBeam(self.get(), t));
+    beams.emplace_back(burst::ShowBeam(self.get(), t));
     BurstPart::ReportHit(t->miCellIdx, BurstHit::Target);
     StartWobble(t);
     co_await eng::WaitForSeconds(interval);

@@ -298,32 +298,21 @@ void ResultPopupUI::FillBossBoxes() {
   std::array<bool, 3> flags{};  // a copy: the stored record is written below, never shared
   std::array<int, 3> gold{};
   stageflow::HudBossClear(flags, gold);
-  float fill = 0.f;
+  const float fill = stagepopup::LightBossGauge(flags, [&](int i) {
+    eng::Object* s = GaugeStar[i].get();
+    if (!s) return;
+    SetChildActive(s, "Light", true);
+    SetChildActive(s, "Off", false);
+    const bool hasGold = gold[i] >= 1;
+    if (auto* box = s->GetComponent<eng::Sprite>()) box->SetSpriteName(hasGold ? "tresurebox_open_gold" : "tresurebox_open");
+    if (hasGold) {
+      SetChildActive(s, "Light/ParticleShow_ScaleDown", true);
+      SetChildActive(s, "Light/Gold", true);
+      SetChildActive(s, "Light/GetLight", true);
+      if (auto* l = At<eng::Label>(s, "Light/Gold/GoldCount")) l->SetText(std::to_string(gold[i]));
+    }
+  });
   if (flags[0]) {
-    auto light = [&](int i) {
-      eng::Object* s = GaugeStar[i].get();
-      if (!s) return;
-      SetChildActive(s, "Light", true);
-      SetChildActive(s, "Off", false);
-      const bool hasGold = gold[i] >= 1;
-      if (auto* box = s->GetComponent<eng::Sprite>()) box->SetSpriteName(hasGold ? "tresurebox_open_gold" : "tresurebox_open");
-      if (hasGold) {
-        SetChildActive(s, "Light/ParticleShow_ScaleDown", true);
-        SetChildActive(s, "Light/Gold", true);
-        SetChildActive(s, "Light/GetLight", true);
-        if (auto* l = At<eng::Label>(s, "Light/Gold/GoldCount")) l->SetText(std::to_string(gold[i]));
-      }
-    };
-    light(0);
-    fill = 0.5f;
-    if (flags[1]) {
-      light(1);
-      fill = 0.75f;
-    }
-    if (flags[2]) {
-      light(2);
-      fill += 0.25f;
-    }
     gm->SettingBossStageReWordCount_UseStage(nowStageNo, flags);
     gm->SetiCoin(gm->GetiCoin() + (flags[0] ? gold[0] : 0) + (flags[1] ? gold[1] : 0) + (flags[2] ? gold[2] : 0));
   }

@@ -49,4 +49,23 @@ void RefreshShoppedBoosts(const BoostIcons& icons, std::array<bool, 3>& openShop
 // advert paid for it).
 void HandOverBoosts(GameManager& gm, const std::array<bool, 3>& chosen, bool adMove, bool adBoost1);
 
+// The boss reward gauge: lights the reward stars the boss stage has given (`light(i)`) and
+// returns how full the gauge stands. Nothing counts before the first reward.
+template <class Light>
+float LightBossGauge(const std::array<bool, 3>& flags, Light light) {
+  float fill = 0.f;
+  if (!flags[0]) return fill;
+  light(0);
+  fill = 0.5f;
+  if (flags[1]) {
+    light(1);
+    fill = 0.75f;
+  }
+  if (flags[2]) {
+    light(2);
+    fill += 0.25f;
+  }
+  return fill;
+}
+
 }  // namespace stagepopup

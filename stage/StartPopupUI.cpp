@@ -143,25 +143,12 @@ void StartPopupUI::Show(int stageNumber, Callback lobbyCallback) {
       } else if (type == MissionType::Boss_Stage) {
         SetActive(BossGaugeTotal, true);
         const std::array<bool, 3> flags = gm->IsBossStageGetReWordCount(stageNumber);
-        float fill = 0.f;
-        auto light = [this](int i) {
+        const float fill = stagepopup::LightBossGauge(flags, [this](int i) {
           if (eng::Object* s = GaugeStar[i].get()) {
             if (eng::Object* l = s->Find("Light")) l->SetActive(true);
             if (eng::Object* off = s->Find("Off")) off->SetActive(false);
           }
-        };
-        if (flags[0]) {
-          light(0);
-          fill = 0.5f;
-          if (flags[1]) {
-            light(1);
-            fill = 0.75f;
-          }
-          if (flags[2]) {
-            light(2);
-            fill += 0.25f;
-          }
-        }
+        });
         if (eng::Sprite* f = GaugeFront.get()) f->fillAmount = fill;
       }
     }
