@@ -50,5 +50,10 @@ int ColourIndex(BlockType t);
 // The colour bomb's beam from one block to another, in the target's colour; null without an
 // effect manager, a block object or a free beam in the pool.
 eng::Object* ShowBeam(BlockData* from, BlockData* to);
+// A block a colour bomb of this colour takes: on a cell, of the colour, neither gone nor dying,
+// and not a colour bomb itself.
+bool IsBeamTarget(const BlockData* t, BlockType colour);
+// A target's wobble while the beams go out (owned by the block, so it stops with it).
+void StartWobble(BlockData* b);
 
 }  // namespace burst

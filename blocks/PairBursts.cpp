@@ -236,16 +236,11 @@ eng::Routine Co_ConvertAndFire(eng::Weak<BlockData> self, BlockType colour, bool
   std::vector<eng::Weak<BlockData>> list(gm.mBlockDataList.begin(), gm.mBlockDataList.end());
   for (const auto& w : list) {
     BlockData* t = w.get();
-    if (!t || t->miCellIdx < 0 || t->mType != colour || t->mState == BlockState::None ||
-        t->mState == BlockState::Death || t->mSType == SBlockType::ColorBomb)
-      continue;
+    if (!burst::IsBeamTarget(t, colour)) continue;
     targets.push_back({w, t->miNo, t->miCellIdx});
     beams.emplace_back(burst::ShowBeam(self.get(), t));
     BurstPart::ReportHit(t->miCellIdx, BurstHit::Target);
-    if (eng::Object* o = t->GetObject()) {
-      o->localRotation = -8.f;
-      eng::Tweens::Rotate(o, 8.f, 0.08f).SetLoops(-1, eng::LoopType::PingPong).SetOwner(t);
-    }
+    burst::StartWobble(t);
     if (bombs) t->mSType = SBlockType::Bomb;
     else t->mSType = eng::Random::Gameplay().Range(0, 2) == 1 ? SBlockType::HLine : SBlockType::VLine;
     t->UpdateData();

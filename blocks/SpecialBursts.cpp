@@ -226,6 +226,18 @@ eng::Object* ShowBeam(BlockData* from, BlockData* to) {
   return o;
 }
 
+void StartWobble(BlockData* b) {
+  eng::Object* o = b ? b->GetObject() : nullptr;
+  if (!o) return;
+  o->localRotation = -8.f;
+  eng::Tweens::Rotate(o, 8.f, 0.08f).SetLoops(-1, eng::LoopType::PingPong).SetOwner(b);
+}
+
+bool IsBeamTarget(const BlockData* t, BlockType colour) {
+  return t && t->miCellIdx >= 0 && t->mType == colour && t->mState != BlockState::None &&
+         t->mState != BlockState::Death && t->mSType != SBlockType::ColorBomb;
+}
+
 }  // namespace burst
 
 // --- Hit rules on one cell -------------------------------------------------------------------
@@ -331,13 +343,6 @@ BlockData* Same(const Target& t) {
   return b;
 }
 
-void StartWobble(BlockData* b) {
-  eng::Object* o = b ? b->GetObject() : nullptr;
-  if (!o) return;
-  o->localRotation = -8.f;
-  eng::Tweens::Rotate(o, 8.f, 0.08f).SetLoops(-1, eng::LoopType::PingPong).SetOwner(b);
-}
-
 void StopWobble(BlockData* b) {
   eng::Object* o = b ? b->GetObject() : nullptr;
   if (!o) return;
@@ -360,15 +365,13 @@ eng::Routine Co_ColorBombPang(eng::Weak<BlockData> self, BlockType colour) {
   std::vector<eng::Weak<BlockData>> list(gm.mBlockDataList.begin(), gm.mBlockDataList.end());
   for (const auto& w : list) {
     BlockData* t = w.get();
-    if (!t || t->miCellIdx < 0 || t->mType != colour || t->mState == BlockState::None ||
-        t->mState == BlockState::Death || t->mSType == SBlockType::ColorBomb)
-      continue;
+    if (!burst::IsBeamTarget(t, colour)) continue;
     targets.push_back({w, t->miNo, t->miCellIdx});
     t->bColorBombTarget = true;
     if (CellData* c = t->GetCell(); c && c->mBType == TileType::JewelTile) jewel = true;
     beams.emplace_back(burst::ShowBeam(self.get(), t));
     BurstPart::ReportHit(t->miCellIdx, BurstHit::Target);
-    StartWobble(t);
+    burst::StartWobble(t);
     co_await eng::WaitForSeconds(interval);
     interval *= Constant::COLORBOMB_INTERVAL_MULTIPLIER;
     sum += interval;
