@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "engine/UIEvents.h"
+#include "tests/support/Tap.h"
 
 class FlowFixture : public ::testing::Test {
  protected:
@@ -48,12 +49,5 @@ class FlowFixture : public ::testing::Test {
     }
     return done();
   }
-  void Tap(eng::Object* o) {
-    ASSERT_NE(o, nullptr);
-    const eng::Vec3 w = o->WorldPosition();
-    eng::Input::PointerDown({w.x, w.y});
-    engine.RunFrame();
-    eng::Input::PointerUp({w.x, w.y});
-    engine.RunFrame();
-  }
+  void Tap(eng::Object* o) { TapObject(engine, o); }
 };

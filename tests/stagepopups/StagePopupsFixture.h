@@ -19,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "engine/UIEvents.h"
+#include "tests/support/Tap.h"
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
 #include "data/TableReader.h"
@@ -121,14 +122,7 @@ class StagePopupsFixture : public ::testing::Test {
   }
 
   void Frames(int n) { engine.RunFrames(n); }
-  void Tap(eng::Object* o) {
-    ASSERT_NE(o, nullptr);
-    const eng::Vec3 w = o->WorldPosition();
-    eng::Input::PointerDown({w.x, w.y});
-    engine.RunFrame();
-    eng::Input::PointerUp({w.x, w.y});
-    engine.RunFrame();
-  }
+  void Tap(eng::Object* o) { TapObject(engine, o); }
   // Frames until the scene is the active one (scene loads run behind the loading curtain).
   bool UntilScene(const std::string& name, int maxFrames = 60 * 10) {
     for (int f = 0; f < maxFrames; ++f) {
