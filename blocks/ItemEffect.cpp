@@ -111,9 +111,8 @@ void ItemEffect::CopyTiming(const eng::TweenPosition* pos, const eng::TweenScale
   }
 }
 
-void ItemEffect::MoveUp(eng::Vec3 _fromPos, eng::Vec3 _nextPos, const std::string& SpriteName,
-                        const eng::TweenPosition* ComeTweenPosition, const eng::TweenScale* ComeTweenScale,
-                        std::function<void()> funtion) {
+void ItemEffect::PrepareFlight(const std::string& SpriteName, const eng::TweenPosition* ComeTweenPosition,
+                               const eng::TweenScale* ComeTweenScale) {
   TakeTweeners();
   StopRoutine("Co_End");
   StopRoutine("Co_SecondLeg");
@@ -121,50 +120,43 @@ void ItemEffect::MoveUp(eng::Vec3 _fromPos, eng::Vec3 _nextPos, const std::strin
   CopyTiming(ComeTweenPosition, ComeTweenScale);
   // A pooled flight must not run the callback of the flight it was before.
   myTween->ClearOnFinished();
-  if (funtion) myTween->SetOnFinished(std::move(funtion));
+}
 
-  eng::Object* o = GetObject();
-  o->localPosition = _fromPos;
-  tweenPositionFrom = _fromPos;
-  tweenPositionTo = _nextPos;
-  myTween->from = _fromPos;
-  myTween->to = _nextPos;
+void ItemEffect::PlayFirstLeg(eng::Vec3 from, eng::Vec3 to) {
+  GetObject()->localPosition = from;
+  tweenPositionFrom = from;
+  tweenPositionTo = to;
+  myTween->from = from;
+  myTween->to = to;
   myTween->PlayForward();
   myTween->ResetToBeginning();
   if (IsUseScale) {
-    myScale->from = ComeTweenScale->from;
-    myScale->to = ComeTweenScale->to;
     myScale->PlayForward();
     myScale->ResetToBeginning();
   }
+}
+
+void ItemEffect::MoveUp(eng::Vec3 _fromPos, eng::Vec3 _nextPos, const std::string& SpriteName,
+                        const eng::TweenPosition* ComeTweenPosition, const eng::TweenScale* ComeTweenScale,
+                        std::function<void()> funtion) {
+  PrepareFlight(SpriteName, ComeTweenPosition, ComeTweenScale);
+  if (funtion) myTween->SetOnFinished(std::move(funtion));
+  if (IsUseScale) {
+    myScale->from = ComeTweenScale->from;
+    myScale->to = ComeTweenScale->to;
+  }
+  PlayFirstLeg(_fromPos, _nextPos);
   StartRoutine(Co_End(), "Co_End");
 }
 
 void ItemEffect::MoveStart(eng::Vec3 _fromPos, eng::Vec3 _toUpPos, eng::Vec3 _nextPos, const std::string& SpriteName,
                            const eng::TweenPosition* ComeTweenPosition, const eng::TweenScale* ComeTweenScale,
                            std::function<void()> funtion) {
-  TakeTweeners();
-  StopRoutine("Co_End");
-  StopRoutine("Co_SecondLeg");
-  if (!SpriteName.empty() && mySprite) mySprite->SetSpriteName(SpriteName);
-  CopyTiming(ComeTweenPosition, ComeTweenScale);
+  PrepareFlight(SpriteName, ComeTweenPosition, ComeTweenScale);
   // The callback belongs to the end of the whole flight, not to the top of its rise.
-  myTween->ClearOnFinished();
   finish_ = std::move(funtion);
-
-  eng::Object* o = GetObject();
-  o->localPosition = _fromPos;
-  tweenPositionFrom = _fromPos;
-  tweenPositionTo = _fromPos + _toUpPos;
   tweenPositionNextTo = _nextPos;
-  myTween->from = tweenPositionFrom;
-  myTween->to = tweenPositionTo;
-  myTween->PlayForward();
-  myTween->ResetToBeginning();
-  if (IsUseScale) {
-    myScale->PlayForward();
-    myScale->ResetToBeginning();
-  }
+  PlayFirstLeg(_fromPos, _fromPos + _toUpPos);
   StartRoutine(Co_SecondLeg(), "Co_SecondLeg");
 }
 

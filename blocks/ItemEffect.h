@@ -60,6 +60,12 @@ class ItemEffect : public eng::Component {
  private:
   void TakeTweeners();
   void CopyTiming(const eng::TweenPosition* pos, const eng::TweenScale* scale);
+  // The start of every flight: tweeners taken, the last flight's routines and callback dropped,
+  // the picture and the timing of the given tweeners copied.
+  void PrepareFlight(const std::string& SpriteName, const eng::TweenPosition* ComeTweenPosition,
+                     const eng::TweenScale* ComeTweenScale);
+  // Places the effect at `from` and sends it to `to` (with its scale tween when it has one).
+  void PlayFirstLeg(eng::Vec3 from, eng::Vec3 to);
   eng::Routine Co_End();
   eng::Routine Co_SecondLeg();
   std::function<void()> finish_;
