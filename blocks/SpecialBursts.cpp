@@ -27,6 +27,19 @@ bool IsCompassOrArtifact(const BlockData* b) {
   return b->mType == BlockType::Compass || b->mType == BlockType::Artifact || b->mType == BlockType::Artifact_B;
 }
 
+// A burst on a cell without a block: its cover, else its back tile (a jewel tile stays).
+void HitEmptyCell(CellData* cell, BlockType srcType) {
+  GameManager& gm = GM();
+  if (AnyFront(cell)) gm.FrontDeath(cell, true, srcType, false);
+  else if (cell->mBType != TileType::None && cell->mBType != TileType::JewelTile) gm.BackDeath(cell, true);
+}
+
+// The last step of a hit on a block: the cover takes it when there is one, else the block dies.
+void HitBlockOrCover(CellData* cell, BlockData* t) {
+  if (AnyFront(cell)) GM().FrontDeath(cell, true, BlockType::None, false);
+  else t->Death(true, false, false, true);
+}
+
 // A colourless block hit by a burst takes the bursting block's colour number.
 void TakeColour(BlockType srcType, BlockData* t) {
   const int ci = ColourIndex(srcType);
@@ -61,8 +74,7 @@ void LineHitCell(BlockType srcType, int idx, bool jewel) {
   const bool present = GameManager::IsExistFrontTile(cell);
   BlockData* t = gm.GetBlockData(idx);
   if (!t) {
-    if (AnyFront(cell)) gm.FrontDeath(cell, true, srcType, false);
-    else if (cell->mBType != TileType::None && cell->mBType != TileType::JewelTile) gm.BackDeath(cell, true);
+    HitEmptyCell(cell, srcType);
     return;
   }
   if (t->isTombBlock) {
@@ -87,8 +99,7 @@ void LineHitCell(BlockType srcType, int idx, bool jewel) {
     return;
   }
   if (t->mState == BlockState::Death) return;
-  if (AnyFront(cell)) gm.FrontDeath(cell, true, BlockType::None, false);
-  else t->Death(true, false, false, true);
+  HitBlockOrCover(cell, t);
 }
 
 void AreaHitCell(BlockType srcType, int x, int y, bool jewel) {
@@ -102,8 +113,7 @@ void AreaHitCell(BlockType srcType, int x, int y, bool jewel) {
   const bool present = GameManager::IsExistFrontTile(cell);
   BlockData* t = gm.GetBlockData(idx);
   if (!t) {
-    if (AnyFront(cell)) gm.FrontDeath(cell, true, srcType, false);
-    else if (cell->mBType != TileType::None && cell->mBType != TileType::JewelTile) gm.BackDeath(cell, true);
+    HitEmptyCell(cell, srcType);
     return;
   }
   if (t->bColorBombTarget) return;
@@ -127,8 +137,7 @@ void AreaHitCell(BlockType srcType, int x, int y, bool jewel) {
     if (AnyFront(cell)) gm.FrontDeath(cell, true, BlockType::None, false);
     return;
   }
-  if (AnyFront(cell)) gm.FrontDeath(cell, true, BlockType::None, false);
-  else t->Death(true, false, false, true);
+  HitBlockOrCover(cell, t);
 }
 
 void ScheduleLine(BlockType srcType, SBlockType kind, int idx, bool jewel, float delay) {
