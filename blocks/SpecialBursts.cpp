@@ -46,6 +46,23 @@ void TakeColour(BlockType srcType, BlockData* t) {
   if (ci >= 0) t->ColorLessBlockColor_Num = ci;
 }
 
+// A tomb: its cover takes the hit, else the back tile under it.
+void HitTomb(CellData* cell, bool covered) {
+  if (covered) GM().FrontDeath(cell, true, BlockType::None, false);
+  else GM().BackDeath(cell, true);
+}
+
+// A colourless block: its cover takes the hit (true), else the block takes the burst's colour
+// and the hit goes on (false).
+bool ColourlessCovered(CellData* cell, bool covered, BlockType srcType, BlockData* t) {
+  if (covered) {
+    GM().FrontDeath(cell, true, BlockType::None, false);
+    return true;
+  }
+  TakeColour(srcType, t);
+  return false;
+}
+
 void JewelOnHit(CellData* cell, bool jewel, bool withSound) {
   if (!jewel || !cell) return;
   if (!GameManager::CheckPossibleBreeding(cell) || GameManager::IsExistFrontTile(cell)) return;
@@ -78,21 +95,14 @@ void LineHitCell(BlockType srcType, int idx, bool jewel) {
     return;
   }
   if (t->isTombBlock) {
-    if (present) gm.FrontDeath(cell, true, BlockType::None, false);
-    else gm.BackDeath(cell, true);
+    HitTomb(cell, present);
     return;
   }
   if (IsColourBomb(t)) {
     if (present) gm.FrontDeath(cell, true, BlockType::None, false);
     return;
   }
-  if (t->mType == BlockType::ColorLessBlock) {
-    if (present) {
-      gm.FrontDeath(cell, true, BlockType::None, false);
-      return;
-    }
-    TakeColour(srcType, t);
-  }
+  if (t->mType == BlockType::ColorLessBlock && ColourlessCovered(cell, present, srcType, t)) return;
   if (t->bColorBombTarget) return;
   if (IsCompassOrArtifact(t)) {
     if (AnyFront(cell)) gm.FrontDeath(cell, true, BlockType::None, false);
@@ -122,17 +132,10 @@ void AreaHitCell(BlockType srcType, int x, int y, bool jewel) {
     return;
   }
   if (t->isTombBlock) {
-    if (present) gm.FrontDeath(cell, true, BlockType::None, false);
-    else gm.BackDeath(cell, true);
+    HitTomb(cell, present);
     return;
   }
-  if (t->mType == BlockType::ColorLessBlock) {
-    if (present) {
-      gm.FrontDeath(cell, true, BlockType::None, false);
-      return;
-    }
-    TakeColour(srcType, t);
-  }
+  if (t->mType == BlockType::ColorLessBlock && ColourlessCovered(cell, present, srcType, t)) return;
   if (IsCompassOrArtifact(t)) {
     if (AnyFront(cell)) gm.FrontDeath(cell, true, BlockType::None, false);
     return;
