@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -13,7 +16,9 @@ class PictureCache : public FlowFixture {
   fs::path root;
   void SetUp() override {
     FlowFixture::SetUp();
-    root = fs::path(::testing::TempDir()) / "gh_flow_pictures";
+    // One folder per test and process: ctest runs the tests of this suite side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = fs::path(::testing::TempDir()) / ("gh_flow_pictures_" + test + "_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "art/BackGroundImg");
     fs::create_directories(root / "art/LoadingTexture");
