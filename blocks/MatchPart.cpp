@@ -513,45 +513,43 @@ bool MatchPart::IsDisBlock(const BlockData* b) {
   return (t >= 41 && t <= 44) || (t >= 57 && t <= 63) || t == 71 || t == 73 || (t >= 81 && t <= 84);
 }
 
-std::vector<int> MatchPart::SearchNearSplashDisBlock(const BlockData* block) const {
+namespace {
+
+// The board indices of the four side neighbours of the block's cell that pass the test, in the
+// order left, right, up, down; none for a block off the board.
+template <class Pred>
+std::vector<int> SideNeighbours(const BlockData* block, Pred pred) {
   std::vector<int> out;
   if (!block || block->miCellIdx < 0) return out;
-  const GameManager& gm = GM(this);
   const int x = block->miCellIdx % 9, y = block->miCellIdx / 9;
   for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
     const int i = GameManager::GetIdx(x + dx, y + dy);
-    if (i == kNoCell) continue;
-    BlockData* t = gm.GetBlockData(i);
-    if (t && (IsDisBlock(t) || GameManager::IsCastella(t))) out.push_back(i);
+    if (i != kNoCell && pred(i)) out.push_back(i);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<int> MatchPart::SearchNearSplashDisBlock(const BlockData* block) const {
+  const GameManager& gm = GM(this);
+  return SideNeighbours(block, [&](int i) {
+    BlockData* t = gm.GetBlockData(i);
+    return t && (IsDisBlock(t) || GameManager::IsCastella(t));
+  });
 }
 
 std::vector<int> MatchPart::SearchNearSplashColorDisBlock(const BlockData* block) const {
-  std::vector<int> out;
-  if (!block || block->miCellIdx < 0) return out;
   const GameManager& gm = GM(this);
-  const int x = block->miCellIdx % 9, y = block->miCellIdx / 9;
-  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-    const int i = GameManager::GetIdx(x + dx, y + dy);
-    if (i == kNoCell) continue;
-    if (BlockData* t = gm.GetBlockData(i); t && IsMatchColorDisBlock(block, t) && GameManager::isColorDisBlock(t))
-      out.push_back(i);
-  }
-  return out;
+  return SideNeighbours(block, [&](int i) {
+    BlockData* t = gm.GetBlockData(i);
+    return t && IsMatchColorDisBlock(block, t) && GameManager::isColorDisBlock(t);
+  });
 }
 
 std::vector<int> MatchPart::SearchNearSplashColorFSlate(const BlockData* block) const {
-  std::vector<int> out;
-  if (!block || block->miCellIdx < 0) return out;
   const GameManager& gm = GM(this);
-  const int x = block->miCellIdx % 9, y = block->miCellIdx / 9;
-  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-    const int i = GameManager::GetIdx(x + dx, y + dy);
-    if (i == kNoCell) continue;
-    if (IsMatchColorFSlate(block, gm.GetCellData(i))) out.push_back(i);
-  }
-  return out;
+  return SideNeighbours(block, [&](int i) { return IsMatchColorFSlate(block, gm.GetCellData(i)); });
 }
 
 // --- Jewel tiles ----------------------------------------------------------------------------
