@@ -228,8 +228,11 @@ void MatchPart::MatchLinePattern(SearchDir dir, int n) {
   const int g = 10 * n;
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9;) {
+      // A cell already in a vertical run starts none. Its Y digit says so: the role digit alone
+      // does not (a crossing reached unclaimed from a landing cell reads 9, a horizontal spot
+      // met by a member 6).
       const int r = Role(maMatch[x][y]);
-      if (maMatch[x][y] != 0 && (r == 2 || r == 3 || r == 5)) { ++y; continue; }
+      if (maMatch[x][y] != 0 && (YLen(maMatch[x][y]) != 0 || r == 2 || r == 3 || r == 5)) { ++y; continue; }
       if (y + n > 9) break;
       if (!runAt(x, y, 0, 1)) { ++y; continue; }
       MatchList run;

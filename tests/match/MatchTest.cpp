@@ -31,6 +31,7 @@ TEST_F(MatchTest, SpecialsFormWhereTheRunsSay) {
     XY spot;  // no spot: no special
     SBlockType kind;
     int dying;  // blocks destroyed or flying into the spot
+    XY stays{};  // a like block beside the runs that the pass must leave alone
   };
   const Case cases[] = {
       {"three", {_, _, _, _, ". . R R R"}, {}, {}, {}, SBlockType::None, 3},
@@ -49,7 +50,13 @@ TEST_F(MatchTest, SpecialsFormWhereTheRunsSay) {
        {4, 4}, SBlockType::Bomb, 4},
       {"L of four and four", {_, ". . . . R", ". . . . R", ". . . . R", ". R R R R"}, {}, {}, {4, 4},
        SBlockType::Bomb, 6},
-      {"six in a row: five from the first", {_, _, _, _, "R R R R R R"}, {}, {}, {0, 4}, SBlockType::ColorBomb, 4},
+      {"six in a row: five from the first", {_, _, _, _, "R R R R R R"}, {}, {}, {0, 4}, SBlockType::ColorBomb, 4,
+       {5, 4}},
+      // Column 2's five claims row 2's run first; column 4's six then meets row 2 as an unclaimed
+      // crossing from its landing cell. No later run may start inside column 4's five.
+      {"six in a column whose crossing was claimed",
+       {". . R . R", ". . R . R", ". . R R R", ". . R . R", ". . R . R", ". . . . R"}, {}, {4, 0}, {2, 2},
+       SBlockType::ColorBomb, 10, {4, 5}},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -79,8 +86,8 @@ TEST_F(MatchTest, SpecialsFormWhereTheRunsSay) {
     if (c.kind == SBlockType::ColorBomb) {
       EXPECT_EQ(spot->mType, BlockType::Bomb01);
     }
-    if (std::string(c.name).rfind("six", 0) == 0) {
-      EXPECT_EQ(At(5, 4)->mState, BlockState::Wait);
+    if (c.stays.x >= 0) {
+      EXPECT_EQ(At(c.stays.x, c.stays.y)->mState, BlockState::Wait);
     }
   }
 }
