@@ -659,16 +659,23 @@ int MatchPart::GetMissionIndexByMissionType(MissionType type) const {
 }
 
 void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType blockType, int paintType, eng::Vec3 position) {
-  const MapData* m = GM(this).mCurMapData;
+  GameManager& gm = GM(this);
+  const MapData* m = gm.mCurMapData;
   if (!m) return;
-  int slot = -1;
-  if (blockType != BlockType::None)
-    for (size_t i = 0; i < m->m_ListMissionType.size() && i < 3; ++i)
-      if (m->m_ListMissionType[i] == missionType && m->miM_Value[i] == ToInt(blockType)) slot = static_cast<int>(i);
-  if (slot < 0) slot = GetMissionIndexByMissionType(missionType);
+  // A piece of a named kind counts for the slot of its kind (a disturbing block's death names
+  // the DisBlock mission, but on a DisBlockCount map its slot is the count's); without a kind,
+  // the last slot of the mission.
+  const int slot = blockType == BlockType::None ? GetMissionIndexByMissionType(missionType)
+                                                : gm.GetMissionIndexByBlockType(blockType);
   if (slot < 0) return;
+  // Nothing more flies once every goal is met, nor a bag or bubble past its goal.
+  if (gm.mbAllBlockCreateCheck) return;
+  if (missionType == MissionType::Bag || missionType == MissionType::Bubble) {
+    const int counted = missionType == MissionType::Bag ? gm.miMissionBagCount : gm.miMissionBubbleCount;
+    if (counted >= gm.GetMissionCount(slot, true)) return;
+  }
   mMissionFlights.push_back({slot, missionType, blockType, position});
-  GM(this).LaunchMissionFlight(slot, missionType, blockType, paintType, position);
+  gm.LaunchMissionFlight(slot, missionType, blockType, paintType, position);
 }
 
 void MatchPart::ToDayMissionPlus(DailyMissionDay day) {

@@ -163,3 +163,46 @@ TEST_F(TileHitTest, BigGimmicksCountTheirHitsOnTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TileHitTest, MissionPiecesFlyOnlyToAnOpenGoalOfTheirKind) {
+  struct Case {
+    const char* name;
+    const char* missions;
+    const char* block;  // the block at (4,4), hit twice
+    TileType front;     // the front tile at (4,4)
+    bool allMet;        // every goal of the map is met already
+    std::vector<int> slots;  // the slots the pieces fly to, in order
+  };
+  using T = TileType;
+  const Case cases[] = {
+      {"disturbing block on a count map", "mission Score 100\nmission DisBlockCount 3\n", "DisBLv01", T::None, false,
+       {1}},
+      {"colour-disturbing block on a count map", "mission DisColorBlockCount 3\n", "DisColor_Red", T::None, false, {0}},
+      {"disturbing block on a clear-them-all map", "mission DisBlock 3\n", "DisBLv01", T::None, false, {0}},
+      {"bubble: the second one is past the goal", "mission Bubble 1\n", ".", T::Bubble, false, {0}},
+      {"nothing flies once every goal is met", "mission DisBlock 3\n", "DisBLv01", T::None, true, {}},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Build(Map(Blocks({"", "", "", "", std::string(". . . . ") + c.block}) + Grid("back", kCells), c.missions),
+          first ? 200 : 0);
+    first = false;
+    gm->miMissionBubbleCount = 0;
+    gm->mbAllBlockCreateCheck = c.allMet;
+    for (int hit = 0; hit < 2; ++hit) {
+      engine.RunFrames(20);  // past the hit hold of the first hit
+      CellAt(4, 4)->mFType = c.front;
+      if (c.front != T::None) gm->FrontDeath(CellAt(4, 4), false, BlockType::None, false);
+      else if (BlockData* b = At(4, 4)) b->Death(true, false, false, false);
+    }
+    std::vector<int> slots;
+    for (const auto& f : gm->mMissionFlights) slots.push_back(f.slot);
+    EXPECT_EQ(slots, c.slots);
+  }
+}
+
+}  // namespace
