@@ -103,22 +103,47 @@ void FieldUI::SettingMissionText() {
 std::string FieldUI::GetMissionText(MissionType type, int slot) const {
   const GameManager& gm = *GameManager::Instance();
   const int target = hud::MissionTarget(gm, slot);
+  auto n = [](int v) { return std::to_string(v); };
+  using M = MissionType;
   switch (type) {
     // The score goal is its own slot's count (the same as slot 0's on maps that list it first).
-    case MissionType::Score: return std::to_string(target);
-    case MissionType::Block: return std::to_string(target - gm.GetMissionBlockCount(slot));
-    case MissionType::DisColor:
-    case MissionType::fSlate_Red:
-    case MissionType::fSlate_Orange:
-    case MissionType::fSlate_Yellow:
-    case MissionType::fSlate_Green:
-    case MissionType::fSlate_Blue:
-    case MissionType::fSlate_Purple:
-    case MissionType::Crayon:
-    case MissionType::Boss_Stage:
-    case MissionType::None: return std::string();
-    case MissionType::JewelTile: return std::to_string(gm.GetNotJewelTileCellCnt() - gm.GetCurbJewelTileCount(false));
-    default: return std::to_string(hud::RemainOfGimmickGoal(gm, type, slot));
+    case M::Score: return n(target);
+    // Goals counted by the stage: what is left of the target.
+    case M::Block: return n(target - gm.GetMissionBlockCount(slot));
+    case M::Artifact: return n(target - gm.miMissionFindTreasureCount);
+    case M::Artifact_B: return n(target - gm.miMissionFindTreasureCount_2);
+    case M::Bag: return n(target - gm.miMissionBagCount);
+    case M::DisBlockCount: return n(target - gm.miMissionDisBlockCount);
+    case M::Bubble: return n(target - gm.miMissionBubbleCount);
+    case M::DisColorBlockCount: return n(target - gm.miMissionDisColorBlockCount);
+    case M::lavaCount: return n(target - gm.miMissionlavaCount);
+    case M::BlackBlock: return n(target - gm.miMissionBlackBlockCount);
+    // Goals counted on the board: what is still there.
+    case M::bSlate: return n(gm.GetRemainSlateCount(true));
+    case M::Compass: return n(gm.GetRemainCompassCount(true));
+    case M::JewelTile: return n(gm.GetNotJewelTileCellCnt() - gm.GetCurbJewelTileCount(false));
+    case M::Multi01: return n(gm.GetRemainMulti01Count(false));
+    case M::Web: return n(gm.GetRemainMulti02Count(false));
+    case M::DisBlock: return n(gm.GetRemainDisBlockCount(true));
+    case M::fSlate: return n(gm.GetRemainFSlateCnt());
+    case M::Marble: return n(gm.GetRemainMarbleBlock());
+    case M::Letter: return n(gm.GetRemainLetterBlock());
+    case M::Torch: return n(gm.GetRemainTorchCount());
+    case M::Cave: return n(gm.GetRemainCaveCnt());
+    case M::GoldBar: return n(gm.miRemainGoldBarCnt);
+    case M::Ice: return n(gm.GetRemainIceCnt());
+    case M::Painting: return n(gm.GetRemainPaint());
+    case M::IronBox: return n(gm.GetRemainIronBoxCournt());
+    case M::Prison: return n(gm.GetRemainPrison());
+    case M::Castella: return n(gm.GetRemainCastella());
+    case M::HangingScroll: return n(gm.GetReMaingHangingScroll());
+    case M::Iron_Slate: return n(gm.GetRemainIronSlateCount(false));
+    case M::Goal_Way: return n(gm.GetRemainGoalWayChar());
+    case M::CoinGet_Way: return n(gm.GetRemainCoinWay());
+    case M::ColorLessBlock: return n(gm.GetRemainColorLessBlockCount(false));
+    case M::Treasure: return n(gm.GetRemainTreasure());
+    case M::GatChaEnemeyWay: return n(gm.GetRemainGatChaWayEnemey());
+    default: return std::string();  // DisColor, the coloured slates, Crayon, Boss_Stage: no number
   }
 }
 
@@ -212,7 +237,7 @@ float FieldUI::CheckNowMissionState() const {
     if (ShowsGoal(SlotType(gm, i)))
       if (const SmallGoal* g = GoalOfSlot(i)) sum += g->iMissionCount;
   if (originTotalMissionCnt == 0) return 0.f;
-  return static_cast<float>(sum / originTotalMissionCnt);
+  return static_cast<float>(sum) / static_cast<float>(originTotalMissionCnt);
 }
 
 void FieldUI::UpdateText() {

@@ -52,11 +52,6 @@ void LeastStageReset(GameManager& gm) {
 
 int MissionTarget(const GameManager& gm, int slot) { return gm.GetMissionCount(slot, true); }
 
-int RemainOfGimmickGoal(const GameManager& gm, MissionType, int slot) {
-  // The gimmicks' own remaining counts come with the gimmicks; until then the map's goal.
-  return MissionTarget(gm, slot);
-}
-
 std::string MissionIconName(MissionType type) { return MissionIconOf(*GameManager::Instance(), type); }
 
 int ShownScore(const GameManager& gm) { return gm.miStageScore; }

@@ -22,9 +22,6 @@ void ResetStage(GameManager& gm);
 void LeastStageReset(GameManager& gm);
 // The goal count of a mission slot summed over every map of the stage.
 int MissionTarget(const GameManager& gm, int slot);
-// What is left of a goal whose counter lives with a board gimmick; the map's goal while the
-// gimmick's counter does not exist yet.
-int RemainOfGimmickGoal(const GameManager& gm, MissionType type, int slot);
 // The sprite of a mission kind's goal icon.
 std::string MissionIconName(MissionType type);
 

@@ -1,5 +1,6 @@
 // The top bar: goal entries by mission slot (also with empty and boss slots before a goal), the
 // goal announcement's icons, the score text, progress bar, stars and item counts.
+#include "board/CellData.h"
 #include "engine/Widgets.h"
 #include "tests/hud/HudFixture.h"
 
@@ -67,7 +68,41 @@ TEST_F(HudGoals, CountsDownAndTickStays) {
   EXPECT_EQ(LabelText(g->MissionCount), "");
   field->UpdateMissionText(1, -1);  // a late piece arrives
   EXPECT_EQ(LabelText(g->MissionCount), "");
-  EXPECT_EQ(field->CheckNowMissionState(), 0.f);
+  // The share of the goals still open: 11 of the 12 shown at the start (plus one).
+  EXPECT_FLOAT_EQ(field->CheckNowMissionState(), 11.f / 13.f);
+}
+
+TEST_F(HudGoals, CounterGoalsShowWhatIsLeftOfTheirTarget) {
+  struct Case {
+    const char* mission;
+    MissionType type;
+    int GameManager::*counter;
+  };
+  using M = MissionType;
+  const Case cases[] = {
+      {"Artifact", M::Artifact, &GameManager::miMissionFindTreasureCount},
+      {"Artifact_B", M::Artifact_B, &GameManager::miMissionFindTreasureCount_2},
+      {"Bag", M::Bag, &GameManager::miMissionBagCount},
+      {"Bubble", M::Bubble, &GameManager::miMissionBubbleCount},
+      {"DisBlockCount", M::DisBlockCount, &GameManager::miMissionDisBlockCount},
+      {"DisColorBlockCount", M::DisColorBlockCount, &GameManager::miMissionDisColorBlockCount},
+      {"lavaCount", M::lavaCount, &GameManager::miMissionlavaCount},
+      {"BlackBlock", M::BlackBlock, &GameManager::miMissionBlackBlockCount},
+  };
+  StartStage({Map("Counters", "moves 20\nmission Score 100\n")});
+  RunFrames(5);
+  MapData& map = *const_cast<MapData*>(gm->mCurMapData);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    map.m_ListMissionType[1] = c.type;
+    map.miM_Count[1] = 10;
+    gm->*c.counter = 4;
+    EXPECT_EQ(field->GetMissionText(c.type, 1), "6");
+    gm->*c.counter = 0;
+  }
+  // Goals counted on the board show what is still there, whatever the target.
+  gm->GetCellData(0, 40)->mBType = TileType::BSlateLv2;
+  EXPECT_EQ(field->GetMissionText(MissionType::bSlate, 1), "1");
 }
 
 TEST_F(HudGoals, TargetIsSummedOverMaps) {
