@@ -96,6 +96,9 @@ eng::Routine GameManager::Co_Admission_GameTime() {
       SetInt_Time_Admission(Max_Time);
       Admission_CreateOrEmpoly(true);
     }
+    // The countdown as stored is true as of now: a run that ends without a pause or a quit (a
+    // crash, a kill) is credited only the time after this tick at its next start.
+    StoreEndGameDate();
     co_await eng::WaitForSecondsRealtime(1);
   }
 }
@@ -121,7 +124,10 @@ LivesClockPart::Credit LivesClockPart::CreditAway(int lives, int countdown, long
   Credit c{lives, countdown};
   if (lives > 4) return c;
   if (elapsed < countdown) {
-    c.countdown = static_cast<int>(countdown - elapsed);
+    // A clock set back grows the countdown; a date far in the future (a clock set back by
+    // years) must not run it past one period, where the countdown cuts it anyway.
+    const long long grown = static_cast<long long>(countdown) - elapsed;
+    c.countdown = period > 0 && grown > period ? period : static_cast<int>(grown);
     return c;
   }
   const long long rest = elapsed - countdown;
@@ -145,6 +151,9 @@ void GameManager::LoadTime_Admission() {
                    GetInt_Time_Admission(), " s");
     }
   }
+  // The absence up to now is credited: the next credit counts from here, so a run that is
+  // killed before its next pause or quit is never credited the same time again.
+  StoreEndGameDate();
   RestartAdmissionRoutines();
 }
 

@@ -121,7 +121,8 @@ class SavedProgress {
   int GetSpinTimeCount() const { return SpinTimeCount; }
   void SetSpinTimeCount(int v) { SpinTimeCount = v; }
 
-  // "EndGameDate": when the game last went to the background or quit.
+  // "EndGameDate": the moment up to which the lives have been credited: stored when the game
+  // goes to the background or quits, at each credit and at each tick of the life countdown.
   void StoreEndGameDate(DateTime now);
   // nullopt when absent, failing its check or not a tick count.
   std::optional<DateTime> ReadEndGameDate() const;

@@ -34,6 +34,8 @@ TEST(LivesCredit, AwayTimeTurnsIntoLivesAndTheNextCountdown) {
       {"over the cap", 1, 600, 100000, 5, 1200 - (100000 - 600) % 1200},
       {"full lives change nothing", 5, 300, 5000, 5, 300},
       {"clock set back grows the countdown", 3, 100, -50, 3, 150},
+      {"clock set back past a period", 3, 100, -5000, 3, 1200},
+      {"a date thousands of years ahead", 2, 100, -300'000'000'000LL, 2, 1200},
   };
   for (const Case& c : cases) {
     const LivesClockPart::Credit got = LivesClockPart::CreditAway(c.lives, c.countdown, c.elapsed, 1200);
@@ -119,6 +121,45 @@ TEST_F(Lives, AClockSetBackIsCutToOnePeriodByTheCountdown) {
   platform::Clock().Advance(-600);
   gm->LoadTime_Admission();
   EXPECT_EQ(gm->GetInt_Time_Admission(), 1200);  // 1790, cut at the routine's first step
+}
+
+// A run killed after its start's credit (no pause, no quit) starts again: the absence it was
+// credited for is not credited again, and the seconds the countdown ran are not counted twice.
+TEST_F(Lives, ACrashedRunIsNeverCreditedTheSameAbsenceTwice) {
+  gm->SetInt_admission(1);
+  gm->SetInt_Time_Admission(1200);
+  gm->StoreEndGameDate();
+  platform::Clock().Advance(2400);
+  gm->LoadTime_Admission();
+  ASSERT_EQ(gm->GetInt_admission(), 3);
+  ASSERT_EQ(gm->GetInt_Time_Admission(), 1200);
+  gm->LoadTime_Admission();  // started again at once after a kill
+  EXPECT_EQ(gm->GetInt_admission(), 3);
+  EXPECT_EQ(gm->GetInt_Time_Admission(), 1200);
+  // Ten seconds of play with the wall clock running, then a kill and a start 5 s later.
+  for (int f = 0; f < 600; ++f) {
+    platform::Clock().Advance(1.0 / 60);
+    engine.RunFrames(1);
+  }
+  const int ran = gm->GetInt_Time_Admission();
+  EXPECT_LE(ran, 1191);
+  platform::Clock().Advance(5);
+  gm->LoadTime_Admission();
+  EXPECT_EQ(gm->GetInt_admission(), 3);
+  EXPECT_NEAR(gm->GetInt_Time_Admission(), ran - 5, 1);
+}
+
+TEST_F(Lives, AnEndDateFarInTheFutureKeepsTheCountdownWithinOnePeriod) {
+  gm->SetInt_admission(2);
+  gm->SetInt_Time_Admission(100);
+  Prefs::SetString("EndGameDate", At(9999, 12, 31, 23, 0, 0).TickText());
+  gm->LoadTime_Admission();
+  EXPECT_EQ(gm->GetInt_admission(), 2);
+  EXPECT_EQ(gm->GetInt_Time_Admission(), 1200);
+  Seconds(3);
+  EXPECT_EQ(gm->GetInt_Time_Admission(), 1197);
+  // The future date is not kept: the next start credits from now.
+  EXPECT_EQ(Prefs::GetString("EndGameDate"), platform::Clock().Now().TickText());
 }
 
 // ---- daily clock ------------------------------------------------------------------------------
