@@ -185,6 +185,10 @@ Routine ScriptInput::Co_Run() {
       Vec2 p;
       if (c.op == "tapat") {
         p = {std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr)};
+        // Canvas units: 720 x 1280, origin at the centre, y up. A tap there may be meant (a
+        // panel closed by a tap anywhere has its own collider), so a miss is reported, not failed.
+        if (!Input::HitTest(p))
+          LogWarning("Script line ", c.line, ": tapat ", c.args[0], " ", c.args[1], " hits nothing");
       } else {
         Object* o = Object::FindGlobal(c.args[0]);
         if (!o || !o->ActiveInHierarchy()) {

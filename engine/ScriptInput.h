@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input for headless runs. One command per line; "#" starts a comment.
 //   tap <object path>            press and release on the object's centre
-//   tapat <x> <y>                press and release at a canvas point (UI units)
+//   tapat <x> <y>                press and release at a canvas point (UI units: 720 x 1280,
+//                                origin at the centre, y up); a point with no collider is reported
 //   drag <object path> <dx> <dy> press on the object, move by (dx, dy) units over 10 frames, release
 //   key back                     the back key
 //   wait <seconds>               real (fixed-step) time

@@ -67,6 +67,8 @@ TEST_F(ScriptRun, TapsNamedObjectsAndChecksExpectations) {
       "expect top MsgPopup\n"
       "expect scene Lobby\n"
       "tap Popup Root/Nothing\n"
+      "tapat 100 -200\n"
+      "tapat -300 500\n"
       "waitframes 2\n",
       err);
   ASSERT_TRUE(cmds) << err;
@@ -74,8 +76,10 @@ TEST_F(ScriptRun, TapsNamedObjectsAndChecksExpectations) {
   ScriptInput* s = ScriptInput::Run(*cmds);
   for (int i = 0; i < 20 && !s->Finished(); ++i) engine.RunFrame();
   EXPECT_TRUE(s->Finished());
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);  // the tap by name and the tap at the button's point
   EXPECT_EQ(s->Failures(), 2);  // the wrong scene and the missing object
+  EXPECT_EQ(LogCount("tapat -300 500 hits nothing"), 1);  // reported, not failed
+  EXPECT_EQ(LogCount("hits nothing"), 1);
   EXPECT_EQ(ScriptInput::TotalFailures() - before, 2);
   EXPECT_EQ(LogCount("expected scene \"Lobby\""), 1);
   EXPECT_EQ(LogCount("no active object \"Popup Root/Nothing\""), 1);
