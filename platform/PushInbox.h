@@ -7,13 +7,16 @@
 // The inbox file holds one message object or a list of them:
 //   [{"from": "harbour-office", "data": {"gold": "300"}}]
 // It is read when it appears and removed once read. A "gold" value that is not a whole number
-// from 0 to 100000 is dropped from the message with a log line.
+// from 0 to 100000 is dropped from the message with a log line. Each message is delivered once:
+// while the file cannot be removed, the messages of it that were delivered are remembered in the
+// preference store (with the reward they brought, in the same save) and not delivered again.
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -21,6 +24,13 @@ namespace platform {
 struct PushMessage {
   std::string from;
   std::map<std::string, std::string> data;
+};
+
+// A message of the inbox file and what marks it as delivered (two equal messages of one file
+// have two marks).
+struct InboxEntry {
+  PushMessage message;
+  std::string mark;
 };
 
 enum class PushDependencyStatus { Available = 0, UnavailableOther = 1 };
@@ -56,17 +66,28 @@ class PushMessaging {
 
   // A whole number from 0 to kMaxGold, digits only.
   static std::optional<int> ParseGold(const std::string& text);
+  // The messages of an inbox file's text (entries that are not messages are logged and left out).
+  static std::vector<InboxEntry> ParseInbox(const std::string& text, const std::string& fileName);
+  // The preference entry of the marks of delivered messages whose file could not be removed.
+  static constexpr const char* kDeliveredKey = "PushInbox_Delivered";
 
   // Back to a fresh stand-in (tests).
   void Reset();
+  // Test hook: removes the inbox file in place of the file system (an error in `ec` is a file
+  // that could not be removed). Empty: the file system's remove.
+  using Remover = std::function<void(const std::filesystem::path&, std::error_code& ec)>;
+  void SetRemoverForTest(Remover r) { remover_ = std::move(r); }
 
  private:
   void ReadInboxFile();
   static PushMessage Checked(PushMessage m);
+  void MarkDelivered(const std::string& mark);
 
   std::filesystem::path inboxFile_;
   int pollCountdown_ = 0;
-  std::deque<PushMessage> pending_;
+  std::deque<InboxEntry> pending_;  // a mark only while the inbox file could not be removed
+  bool inboxStuck_ = false;
+  Remover remover_;  // the inbox file could not be removed: delivered messages are marked
   std::vector<std::function<void(PushDependencyStatus)>> dependencyAnswers_;
   PushDependencyStatus status_ = PushDependencyStatus::Available;
   TokenHandler onToken_;

@@ -1,6 +1,7 @@
 // The push inbox and the games-service stand-in: what reaches the game, when, and what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +11,7 @@
 #include "app/Settings.h"
 #include "platform/GamesService.h"
 #include "platform/Log.h"
+#include "platform/PrefStore.h"
 #include "platform/PushInbox.h"
 
 namespace {
@@ -95,6 +97,39 @@ TEST_F(Push, TheInboxFileIsReadOnceAndBadGoldIsDroppedWithALogLine) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+// An inbox file that cannot be removed is read again and again; each of its messages is delivered
+// once, in this run and in the next one (the marks are in the saved progress), and two equal
+// messages of one file are two messages.
+TEST_F(Push, AMessageIsDeliveredOnceWhenItsFileCannotBeRemoved) {
+  platform::PrefStore store;
+  platform::SetPrefs(&store);
+  auto refuse = [](const std::filesystem::path&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::permission_denied);
+  };
+  push.SetRemoverForTest(refuse);
+  Listen();
+  Inbox(R"([{"from": "harbour", "data": {"gold": "250"}}, {"from": "harbour", "data": {"gold": "250"}}])");
+  for (int i = 0; i < 25 * platform::PushMessaging::kInboxPollEvery; ++i) push.Pump();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "from harbour gold=250"), 2);
+
+  platform::PushMessaging nextRun;  // the next start, with the file still there
+  nextRun.SetInboxFile(dir / "push_inbox.json");
+  nextRun.SetRemoverForTest(refuse);
+  int delivered = 0;
+  nextRun.Subscribe([](const std::string&) {}, [&](const platform::PushMessage&) { ++delivered; });
+  for (int i = 0; i < 3 * platform::PushMessaging::kInboxPollEvery; ++i) nextRun.Pump();
+  EXPECT_EQ(delivered, 0);
+  // A message added to the file is new; the file removed at last, the marks go with it.
+  Inbox(R"([{"from": "harbour", "data": {"gold": "250"}}, {"from": "harbour", "data": {"gold": "250"}},
+            {"from": "storm", "data": {"gold": "5"}}])");
+  nextRun.SetRemoverForTest(nullptr);
+  for (int i = 0; i <= platform::PushMessaging::kInboxPollEvery; ++i) nextRun.Pump();
+  EXPECT_EQ(delivered, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "push_inbox.json"));
+  EXPECT_FALSE(store.HasKey(platform::PushMessaging::kDeliveredKey));
+  platform::SetPrefs(nullptr);
+}
+
 TEST(GamesService, ConfiguresAndActivatesWithoutSigningIn) {
   platform::GamesServiceClient client;
   client.Configure({true, false});
@@ -111,6 +146,12 @@ TEST(PushSetting, CommandLineCollectsPushMessages) {
   EXPECT_EQ(ok.settings.push, (std::vector<std::string>{"gold=300", "gold=5,from=me"}));
   EXPECT_NE(ParseSettings({"--push", "300"}, "/exe").error, "");
   EXPECT_NE(ParseSettings({"--push"}, "/exe").error, "");
+  // A gold reward that is not a whole number from 0 to 100000: said, and the message ignored.
+  ParsedArgs bad = ParseSettings({"--push", "gold=abc", "--push", "gold=7", "--data-dir", "/nonexistent"}, "/exe");
+  EXPECT_EQ(bad.error, "");
+  EXPECT_EQ(bad.settings.push, std::vector<std::string>{"gold=7"});
+  ASSERT_EQ(bad.settings.warnings.size(), 1u);
+  EXPECT_NE(bad.settings.warnings[0].find("gold=abc"), std::string::npos);
 }
 
 }  // namespace
