@@ -105,6 +105,13 @@ fs::path PrefStore::TempFile() const {
   return t;
 }
 
+fs::path PrefStore::LastGoodFile() const {
+  if (file_.empty()) return {};
+  fs::path t = file_;
+  t += ".last";
+  return t;
+}
+
 void PrefStore::SetCommitFaultForTest(FaultHook hook) { CommitFault() = std::move(hook); }
 
 // ---- reads and writes -------------------------------------------------------------------------
@@ -294,33 +301,62 @@ void PrefStore::KeepAside(const std::string& why) {
   }
   if (ec) {
     Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why +
-                       ") and could not be kept aside: " + ec.message() + "; starting with defaults");
+                       ") and could not be kept aside: " + ec.message());
   } else {
-    Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why + "); kept as " +
-                       aside.string() + ", starting with defaults");
+    Log(kLogError, "Preference file " + file_.string() + " is damaged (" + why + "); kept as " + aside.string());
   }
+}
+
+bool PrefStore::ReadFileInto(const fs::path& path, std::string& why) {
+  entries_.clear();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buf;
+  if (in) buf << in.rdbuf();
+  if (!in || in.bad()) {
+    why = "could not be read";
+    return false;
+  }
+  if (!Parse(buf.str(), why)) {
+    entries_.clear();
+    return false;
+  }
+  return true;
+}
+
+// The current file is damaged or gone: the last good save (the file the last commit replaced)
+// takes its place. Entries of a wrong type inside it are dropped as in any load.
+bool PrefStore::RestoreLastGood(const std::string& whyCurrent) {
+  const fs::path last = LastGoodFile();
+  std::error_code ec;
+  if (!fs::exists(last, ec)) return false;
+  std::string why;
+  if (!ReadFileInto(last, why)) {
+    Log(kLogError, "Last good save " + last.string() + " is damaged too (" + why + ")");
+    return false;
+  }
+  Log(kLogError, "Preference file " + file_.string() + " " + whyCurrent + "; progress restored from " +
+                     last.string() + (why.empty() ? std::string() : " (it has " + why + ")"));
+  dirty_ = true;  // the next commit writes the restored progress back as the current file
+  return true;
 }
 
 PrefStore::LoadResult PrefStore::Load() {
   if (file_.empty()) return LoadResult::NoFile;
   entries_.clear();
   dirty_ = false;
+  currentDamaged_ = false;
   std::error_code ec;
   if (!fs::exists(file_, ec)) {
     if (ec) Log(kLogWarning, "Preference file " + file_.string() + ": " + ec.message());
+    // A commit stopped between setting the old file aside and putting the new one in place.
+    if (RestoreLastGood("is missing")) return LoadResult::Restored;
     return LoadResult::Missing;
   }
-  std::ifstream in(file_, std::ios::binary);
-  std::ostringstream buf;
-  if (in) buf << in.rdbuf();
-  if (!in || in.bad()) {
-    KeepAside("could not be read");
-    return LoadResult::Damaged;
-  }
   std::string why;
-  if (!Parse(buf.str(), why)) {
-    entries_.clear();
+  if (!ReadFileInto(file_, why)) {
     KeepAside(why);
+    currentDamaged_ = true;
+    if (RestoreLastGood("is damaged (" + why + ")")) return LoadResult::Restored;
     return LoadResult::Damaged;
   }
   if (!why.empty()) {
@@ -355,6 +391,7 @@ bool PrefStore::Commit() {
     dirty_ = false;
     return true;
   }
+  if (readOnly_) return false;
   const std::string text = Serialize();
   fs::path dir = file_.parent_path();
   if (dir.empty()) dir = ".";
@@ -377,15 +414,24 @@ bool PrefStore::Commit() {
     return CommitFailed("writing " + temp.string() + " failed: " + err);
   }
   if (CommitFault() && CommitFault()()) return false;  // simulated kill: the temporary file stays
+  // The file being replaced becomes the last good save. A kill between the two renames leaves
+  // no current file and the last good save, which the next load restores.
+  // A current file known to be damaged never replaces the last good save.
+  const fs::path last = LastGoodFile();
+  const bool keptLast = !currentDamaged_ && ::rename(file_.c_str(), last.c_str()) == 0;
+  if (!keptLast && !currentDamaged_ && errno != ENOENT)
+    Log(kLogWarning, "Last good save " + last.string() + " not kept: " + ErrnoText());
   if (::rename(temp.c_str(), file_.c_str()) != 0) {
     const std::string err = ErrnoText();
     ::unlink(temp.c_str());
+    if (keptLast) ::rename(last.c_str(), file_.c_str());
     return CommitFailed("cannot replace " + file_.string() + ": " + err);
   }
   if (!SyncFolder(dir)) {
     // The new file is in place; only its durability across a power loss is in doubt.
     Log(kLogWarning, "Preferences saved but folder " + dir.string() + " could not be synced: " + ErrnoText());
   }
+  currentDamaged_ = false;
   if (failedCommits_ > 0) {
     Log(kLogInfo, "Preferences saved again after " + std::to_string(failedCommits_) + " failed tries");
     failedCommits_ = 0;

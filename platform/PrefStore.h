@@ -2,8 +2,10 @@
 // The preference store: int, float and string values by key, kept in one JSON file in the data
 // folder. Changes stay in memory until Commit(), which replaces the file atomically (temporary
 // file in the same folder, fsync, rename, fsync of the folder), so a process killed at any moment
-// leaves either the old or the new file. The app commits at the end of every frame that changed
-// the store and on pause and quit.
+// leaves either the old or the new file. The file it replaces stays beside it as the last good
+// save (<file>.last); a current file that is damaged or gone is restored from it, so damage costs
+// at most the last write. The app commits at the end of every frame that changed the store and on
+// pause and quit.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,7 +20,8 @@ class PrefStore {
   enum class LoadResult {
     Loaded,   // the file was read (entries of a wrong type inside it were dropped and logged)
     Missing,  // no file yet: the store is empty
-    Damaged,  // unreadable or not a preference file: kept aside, the store is empty
+    Damaged,  // unreadable or not a preference file, and no last good save: kept aside, the store is empty
+    Restored, // the current file was damaged (kept aside) or gone: the last good save was read
     NoFile,   // an in-memory store: nothing to read
   };
 
@@ -28,7 +31,8 @@ class PrefStore {
   explicit PrefStore(std::filesystem::path file);
 
   // Replaces the contents with the file's. A leftover temporary file from an interrupted commit
-  // is ignored. A damaged file is renamed to <file>.damaged-<unix time>.
+  // is ignored. A damaged file is renamed to <file>.damaged-<unix time> and the last good save
+  // is read in its place (the store is then dirty, so the next commit writes it back).
   LoadResult Load();
 
   // A read of an absent key or of an entry of another type gives the default.
@@ -52,8 +56,14 @@ class PrefStore {
   // and then at most one reminder a minute; the commit that works again says so.
   bool Commit();
 
+  // A read-only store (another game holds the data folder): Commit writes nothing and returns
+  // false, the changes staying in memory.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool ReadOnly() const { return readOnly_; }
+
   const std::filesystem::path& File() const { return file_; }
   std::filesystem::path TempFile() const;
+  std::filesystem::path LastGoodFile() const;
   size_t Size() const { return entries_.size(); }
 
   // Test hook: runs inside Commit after the temporary file is written and synced and before the
@@ -67,6 +77,9 @@ class PrefStore {
 
   std::string Serialize() const;
   bool Parse(const std::string& text, std::string& why);
+  // Reads `path` into the store; false (and the store empty) when it is missing or damaged.
+  bool ReadFileInto(const std::filesystem::path& path, std::string& why);
+  bool RestoreLastGood(const std::string& whyCurrent);
   void KeepAside(const std::string& why);
   void Touch() { dirty_ = true; }
   bool CommitFailed(const std::string& what);
@@ -77,6 +90,8 @@ class PrefStore {
   std::filesystem::path file_;
   std::map<std::string, Value> entries_;
   bool dirty_ = false;
+  bool readOnly_ = false;
+  bool currentDamaged_ = false;  // the file on disk failed to load: it never becomes the last good save
 };
 
 // The store the game reads and writes. Until SetPrefs is called (or after SetPrefs(nullptr)) a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/Log.h"
@@ -197,6 +198,62 @@ TEST_F(PlatformPrefStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
     EXPECT_EQ(again.GetInt("iCoin"), 5);
     EXPECT_EQ(DamagedCopies(dir_).size(), 1u);
   }
+}
+
+// Damage to the current file costs at most the last write: the file that the last commit replaced
+// stays beside it and is read in its place. Cases: cut short by 32 bytes, emptied, gone (a kill
+// between setting the old file aside and putting the new one in place).
+TEST_F(PlatformPrefStore, DamagedOrMissingFileIsRestoredFromTheLastGoodSave) {
+  const std::function<void(const fs::path&)> damages[] = {
+      [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 32); },
+      [](const fs::path& f) { WriteFile(f, ""); },
+      [](const fs::path& f) { fs::remove(f); },
+  };
+  for (size_t i = 0; i < std::size(damages); ++i) {
+    SCOPED_TRACE(i);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      PrefStore s(file_);
+      s.SetInt("iCoin", 100);
+      s.SetString("GULLHAVEN_name", std::string(40, 'a'));
+      ASSERT_TRUE(s.Commit());
+      s.SetInt("iCoin", 200);
+      ASSERT_TRUE(s.Commit());
+    }
+    damages[i](file_);
+    PrefStore s(file_);
+    EXPECT_EQ(s.Load(), PrefStore::LoadResult::Restored);
+    EXPECT_EQ(s.GetInt("iCoin"), 100);
+    EXPECT_EQ(s.GetString("GULLHAVEN_name"), std::string(40, 'a'));
+    EXPECT_TRUE(s.Dirty());
+    // The restored progress is written back; the last good save is not replaced by the damage.
+    s.SetInt("iCoin", 150);
+    ASSERT_TRUE(s.Commit());
+    PrefStore again(file_);
+    EXPECT_EQ(again.Load(), PrefStore::LoadResult::Loaded);
+    EXPECT_EQ(again.GetInt("iCoin"), 150);
+    PrefStore last(s.LastGoodFile());
+    EXPECT_EQ(last.Load(), PrefStore::LoadResult::Loaded);
+    EXPECT_EQ(last.GetInt("iCoin"), 100);
+  }
+  // Both damaged: the store starts empty and says so.
+  WriteFile(file_, "{\"int\": {");
+  WriteFile(dir_ / "prefs.json.last", "{\"int\"");
+  PrefStore s(file_);
+  EXPECT_EQ(s.Load(), PrefStore::LoadResult::Damaged);
+  EXPECT_EQ(s.Size(), 0u);
+  EXPECT_TRUE(Logged(platform::kLogError, "damaged too"));
+}
+
+TEST_F(PlatformPrefStore, ReadOnlyStoreWritesNothing) {
+  PrefStore s(file_);
+  s.SetReadOnly(true);
+  s.SetInt("iCoin", 5);
+  EXPECT_FALSE(s.Commit());
+  EXPECT_TRUE(s.Dirty());
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_FALSE(fs::exists(s.TempFile()));
 }
 
 TEST_F(PlatformPrefStore, EntryOfWrongTypeIsDroppedOthersKept) {
