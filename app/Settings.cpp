@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "platform/PushInbox.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +50,26 @@ void ApplyFile(const fs::path& file, Settings& s, const std::map<std::string, bo
   take("fixedStep", s.fixedStep);
   take("seed", s.seed);
   take("now", s.now);
+  if (!given.count("now") && !s.now.empty()) s.nowSource = file.string() + " (\"now\")";
   std::string assets;
   take("assetsDir", assets);
   if (!assets.empty() && !given.count("assetsDir")) s.assetsDir = assets;
+}
+
+// Empty when the push message can be delivered as given, else why it is ignored: a gold reward
+// must be a whole number from 0 to the most a message may carry.
+std::string CheckedPush(const std::string& text) {
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const std::string pair = text.substr(from, comma - from);
+    const size_t eq = pair.find('=');
+    if (eq != std::string::npos && pair.substr(0, eq) == "gold" && !platform::PushMessaging::ParseGold(pair.substr(eq + 1)))
+      return "--push " + text + ": gold must be a whole number from 0 to " +
+             std::to_string(platform::PushMessaging::kMaxGold) + "; the message is ignored";
+    from = comma + 1;
+  }
+  return {};
 }
 
 }  // namespace
@@ -63,8 +82,9 @@ std::string SettingsHelp() {
          "  --seed N             seed of the random streams\n"
          "  --data-dir DIR       folder of the saved progress and settings.json\n"
          "  --assets DIR         folder of the built assets\n"
-         "  --frames N           stop after N frames\n"
-         "  --now \"YYYY-MM-DD HH:MM:SS\"  wall-clock override\n"
+         "  --frames N           stop after N frames (N from 1)\n"
+         "  --now \"YYYY-MM-DD HH:MM:SS\"  the wall clock at start; it runs on with the game's time\n"
+         "                       (with --fixed-step, 1/60 s a frame)\n"
          "  --scene NAME         first scene (FakeTitle, Title, Lobby, Game)\n"
          "  --script FILE        drive input from a script (tap, drag, key back, wait, screenshot,\n"
          "                       expect ...); a headless run quits when the script ends\n"
@@ -96,7 +116,7 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
       }
       return args[++i];
     };
-    auto number = [&](const char* key, auto& out) {
+    auto number = [&](const char* key, auto& out, unsigned long long least = 0) {
       using T = std::remove_reference_t<decltype(out)>;
       auto v = value("a number");
       if (!v) return;
@@ -105,10 +125,10 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
       const char* first = v->data();
       const char* last = first + v->size();
       auto [end, ec] = std::from_chars(first, last, n);
-      if (v->empty() || ec != std::errc() || end != last ||
+      if (v->empty() || ec != std::errc() || end != last || n < least ||
           n > static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
-        r.error = a + " needs a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max()) +
-                  ", not \"" + *v + "\"";
+        r.error = a + " needs a whole number from " + std::to_string(least) + " to " +
+                  std::to_string(std::numeric_limits<T>::max()) + ", not \"" + *v + "\"";
         return;
       }
       out = static_cast<T>(n);
@@ -118,19 +138,20 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--headless") s.headless = given["headless"] = true;
     else if (a == "--fixed-step") s.fixedStep = given["fixedStep"] = true;
     else if (a == "--seed") number("seed", s.seed);
-    else if (a == "--frames") number("frames", s.frames);
+    else if (a == "--frames") number("frames", s.frames, 1);
     else if (a == "--data-dir") { if (auto v = value("a folder")) s.dataDir = *v; }
     else if (a == "--assets") { if (auto v = value("a folder")) { s.assetsDir = *v; given["assetsDir"] = true; } }
-    else if (a == "--now") { if (auto v = value("a date")) { s.now = *v; given["now"] = true; } }
+    else if (a == "--now") { if (auto v = value("a date")) { s.now = *v; s.nowSource = "--now"; given["now"] = true; } }
     else if (a == "--scene") { if (auto v = value("a scene name")) s.firstScene = *v; }
     else if (a == "--script") { if (auto v = value("a file")) s.script = *v; }
     else if (a == "--screenshot") { if (auto v = value("a file")) s.screenshot = *v; }
-    else if (a == "--show-stage") number("showStage", s.showStage);
-    else if (a == "--map") number("showMap", s.showMap);
-    else if (a == "--stage") number("stage", s.stage);
+    else if (a == "--show-stage") number("showStage", s.showStage, 1);
+    else if (a == "--map") number("showMap", s.showMap, 1);
+    else if (a == "--stage") number("stage", s.stage, 1);
     else if (a == "--push") {
       if (auto v = value("key=value")) {
         if (v->find('=') == std::string::npos || v->front() == '=') r.error = "--push needs key=value, not \"" + *v + "\"";
+        else if (std::string w = CheckedPush(*v); !w.empty()) s.warnings.push_back(w);
         else s.push.push_back(*v);
       }
     }

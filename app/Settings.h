@@ -13,8 +13,9 @@ struct Settings {
   bool headless = false;
   bool fixedStep = false;
   uint64_t seed = 0;          // 0: a seed from the clock
-  long long frames = 0;       // stop after this many frames (0: run until quit)
-  std::string now;            // wall-clock override "YYYY-MM-DD HH:MM:SS"
+  long long frames = 0;       // stop after this many frames (0: not given, run until quit)
+  std::string now;            // the wall clock at start "YYYY-MM-DD HH:MM:SS"; it runs on with the game's time
+  std::string nowSource;      // where `now` came from ("--now" or the settings file), for messages
   std::string firstScene = "FakeTitle";
   std::filesystem::path script;      // scripted input (headless runs quit when it ends)
   std::filesystem::path screenshot;  // a PNG of the last frame, written before exit
@@ -22,6 +23,7 @@ struct Settings {
   int showMap = 1;                   // the map of that stage to show, from 1
   int stage = 0;                     // > 0: play this stage in the scene "Game" at once
   std::vector<std::string> push;     // push messages to deliver, each "key=value[,key=value]"
+  std::vector<std::string> warnings; // values that were ignored, one line each (the app logs them)
 };
 
 struct ParsedArgs {

@@ -6,11 +6,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "app/Settings.h"
+#include "board/StageMap.h"
+#include "core/SaveNotices.h"
 #include "core/GameManager.h"
 #include "core/Scenes.h"
 #include "engine/Engine.h"
@@ -84,6 +88,23 @@ class WindowInput {
 volatile std::sig_atomic_t gStopSignal = 0;
 extern "C" void OnStopSignal(int) { gStopSignal = 1; }
 
+// The built assets are there: the tables and the layouts at least.
+bool AssetsPresent(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir / "Table", ec) && fs::is_directory(dir / "layouts", ec);
+}
+
+// --stage N and --show-stage N must name a stage of the stage table; the error names the range.
+std::string CheckStageNumber(const char* option, int stageNo) {
+  StageTable stages;
+  if (!stages.LoadFile(stagemap::kStageTablePath) || stages.GetDic().empty())
+    return "the stage table could not be read";
+  const int first = stages.GetDic().begin()->first, last = stages.GetDic().rbegin()->first;
+  if (stages.Get(stageNo)) return {};
+  return std::string(option) + " " + std::to_string(stageNo) + ": there is no such stage; the stages are " +
+         std::to_string(first) + " to " + std::to_string(last);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,32 +120,64 @@ int main(int argc, char** argv) {
     return 2;
   }
   Settings& s = parsed.settings;
-  std::error_code ec;
-  fs::create_directories(s.dataDir, ec);
-  if (ec) eng::LogWarning("Cannot create the data folder ", s.dataDir.string(), ": ", ec.message());
-
+  for (const std::string& w : s.warnings) eng::LogWarning(w);
+  if (!AssetsPresent(s.assetsDir)) {
+    std::fprintf(stderr,
+                 "gullhaven: the game's assets are not in %s\n"
+                 "  (scripts/play builds them; --assets DIR names another folder)\n",
+                 s.assetsDir.string().c_str());
+    return 2;
+  }
   platform::LogHook = [](int level, const std::string& text) {
     eng::LogLine(static_cast<eng::LogLevel>(level), text);
   };
+  std::optional<platform::DateTime> startNow;
   if (!s.now.empty()) {
-    auto now = platform::DateTime::Parse(s.now);
-    if (!now) {
-      std::fprintf(stderr, "gullhaven: --now needs \"YYYY-MM-DD HH:MM:SS\", not \"%s\"\n", s.now.c_str());
+    startNow = platform::DateTime::Parse(s.now);
+    if (!startNow) {
+      std::fprintf(stderr, "gullhaven: %s needs \"YYYY-MM-DD HH:MM:SS\", not \"%s\"\n", s.nowSource.c_str(),
+                   s.now.c_str());
       return 2;
     }
-    platform::Clock().SetOverride(*now);
+    // The wall clock starts there and runs on with the game's own time.
+    platform::Clock().SetOverride(*startNow);
   }
+
+  // The data folder is ours for the run, or another game's (this one then saves nothing), or
+  // cannot be written (saving is tried all the same, and the player is told).
+  DataFolder dataFolder;
+  std::string folderWhy;
+  const DataFolder::State folder = dataFolder.Open(s.dataDir, folderWhy);
   // The player's progress: one file, committed atomically at the end of every frame that changed
-  // it and when the game pauses or quits.
+  // it and when the game pauses or quits; the file it replaces stays as the last good save.
   platform::PrefStore prefs(s.dataDir / "prefs.json");
-  prefs.Load();
+  switch (prefs.Load()) {
+    case platform::PrefStore::LoadResult::Restored: SaveNotices::Post(SaveNotices::Kind::Restored); break;
+    case platform::PrefStore::LoadResult::Damaged: SaveNotices::Post(SaveNotices::Kind::Lost); break;
+    default: break;
+  }
+  if (folder == DataFolder::State::InUse) {
+    eng::LogWarning("The data folder ", folderWhy, "; this game runs without saving");
+    prefs.SetReadOnly(true);
+    SaveNotices::Post(SaveNotices::Kind::InUse);
+  } else if (folder == DataFolder::State::ReadOnly) {
+    eng::LogError("Progress cannot be saved: ", folderWhy);
+    SaveNotices::Post(SaveNotices::Kind::CannotSave);
+  }
   platform::SetPrefs(&prefs);
-  platform::Analytics::SetFolder(s.dataDir);
+  if (folder != DataFolder::State::InUse) platform::Analytics::SetFolder(s.dataDir);
 
   eng::Resources::SetRoot(s.assetsDir);
   const uint64_t seed =
       s.seed ? s.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   eng::Random::SeedAll(seed);
+  for (auto [option, stageNo] : {std::pair{"--stage", s.stage}, std::pair{"--show-stage", s.showStage}}) {
+    if (stageNo <= 0) continue;
+    if (std::string bad = CheckStageNumber(option, stageNo); !bad.empty()) {
+      std::fprintf(stderr, "gullhaven: %s\n", bad.c_str());
+      return 2;
+    }
+  }
 
   // A window when there is a display; otherwise (or with --headless) nothing is drawn unless a
   // screenshot asks for a frame, and then off screen.
@@ -143,12 +196,16 @@ int main(int argc, char** argv) {
   });
   RegisterGameScenes(engine);
   engine.AddPhaseHook(eng::Phase::EndOfFrame, [&prefs] {
-    if (prefs.Dirty()) prefs.Commit();
+    // A save that does not land is retried every frame; the player is told once.
+    if (prefs.Dirty() && !prefs.Commit() && !prefs.ReadOnly()) SaveNotices::Post(SaveNotices::Kind::CannotSave);
   });
+  if (startNow) engine.AddPhaseHook(eng::Phase::Input, [&engine] { platform::Clock().Advance(engine.UnscaledDeltaTime()); });
+  engine.AddPhaseHook(eng::Phase::Input, [] { SaveNotices::Pump(); });
 
   // Push messages: the inbox file of the data folder and the command line, delivered on the game
-  // thread at the start of each frame.
-  platform::Push().SetInboxFile(s.dataDir / "push_inbox.json");
+  // thread at the start of each frame. A game that saves nothing leaves the inbox to the game
+  // that holds the folder.
+  if (folder != DataFolder::State::InUse) platform::Push().SetInboxFile(s.dataDir / "push_inbox.json");
   for (const std::string& p : s.push) platform::Push().QueueCommandLine(p);
   engine.AddPhaseHook(eng::Phase::Input, [] { platform::Push().Pump(); });
 
@@ -193,6 +250,10 @@ int main(int argc, char** argv) {
   }
   if (!s.screenshot.empty()) ui.SaveScreenshotNow(s.screenshot);
   engine.ApplicationQuit();
-  if (prefs.Dirty()) prefs.Commit();
+  if (prefs.Dirty() && !prefs.Commit()) {
+    std::fprintf(stderr, "gullhaven: the last changes to the progress were not saved%s\n",
+                 prefs.ReadOnly() ? " (another game holds the data folder)" : "");
+    return 3;
+  }
   return eng::ScriptInput::TotalFailures() > 0 ? 1 : 0;
 }

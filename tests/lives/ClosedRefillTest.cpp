@@ -58,8 +58,10 @@ TEST_F(ClosedGame, FiftyMinutesLaterTwoLivesAreBackAndANewDayResetsTheCounters) 
   EXPECT_EQ(Prefs::GetInt("Time_Admission"), 600);
   EXPECT_EQ(Prefs::GetInt("SpinCount"), 1);
   EXPECT_EQ(Prefs::GetInt("NoMoveAD"), 2);
-  // The quit stored the new end date (the --now clock stands still).
-  EXPECT_EQ(Prefs::GetString("EndGameDate"), platform::DateTime::Parse("2026-12-23 00:30:00")->TickText());
+  // The quit stored the new end date: the --now clock ran on for the run's 30 frames.
+  auto end = platform::DateTime::FromTickText(Prefs::GetString("EndGameDate"));
+  ASSERT_TRUE(end);
+  EXPECT_NEAR(end->SecondsSince(*platform::DateTime::Parse("2026-12-23 00:30:00")), 0.5, 0.02);
 }
 
 }  // namespace
