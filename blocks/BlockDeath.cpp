@@ -124,6 +124,8 @@ void BlockData::Death(bool bEffect, bool bSplash, bool, bool nearSblock) {
       gm.miMissionBlackBlockCount += 1;
       flight(MissionType::BlackBlock, mType);
     }
+    // A plain block counts against the closed chain group.
+    if (mSType == SBlockType::None) gm.UnLockChainInt(mType);
     const bool splash = mSType != SBlockType::None || bSplash;
     if (splash && !covered && mType != BlockType::BlockBlock && miCellIdx >= 0)
       gm.SearchNearSplashTileAndBlock(this, miCellIdx);

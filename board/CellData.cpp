@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "board/GimmickLooks.h"
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
@@ -233,6 +234,7 @@ void CellData::UpdateData() {
     }
   }
   ChainImgChaing();
+  gimmicklook::Refresh(this);
   mbBubbleShown = mFType == TileType::Bubble;
   if (mFType == TileType::Ghost_Candle_Off) {
     mbCandleOffShown = true;

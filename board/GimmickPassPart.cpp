@@ -27,14 +27,6 @@ void GimmickPassPart::ConvayerCheck() {
   bProgressConveyer = false;
 }
 
-void GimmickPassPart::CheckChainUnLock() {
-  // A chain group that opened on the last pass holds input for that pass only.
-  if (CheakNoInput_Chain) {
-    CheakNoInput_Chain = false;
-    return;
-  }
-}
-
 void GimmickPassPart::GimmickCheck() {
   CaveCheck();
   const GameManager& gm = GM(this);
@@ -63,69 +55,17 @@ void GimmickPassPart::MarbleCheck(int index) {
   }
 }
 
-void GimmickPassPart::InkSort() {
-  if (!GM(this).InkCell.empty()) NotPlayedYet("ink cells");
-}
-
-void GimmickPassPart::IceMaker() {}
-
-void GimmickPassPart::FreezingCheck() {}
-
 void GimmickPassPart::GhostMove(int) {
   if (!GM(this).GhostList.empty()) NotPlayedYet("ghosts");
-}
-
-// With no tentacle on the board a due pattern only resets its state.
-void GimmickPassPart::KraKenOne() {
-  GameManager& gm = GM(this);
-  P1Start = false;
-  gm.P1BlockMoveFalse = false;
-  P1StartInt = 0;
-}
-
-void GimmickPassPart::KraKenTwo() {
-  GameManager& gm = GM(this);
-  P2Start = false;
-  gm.P2BlockMoveFalse = false;
-  P2StartInt = 0;
-}
-
-void GimmickPassPart::KraKenThree() {
-  GameManager& gm = GM(this);
-  P3Start = false;
-  gm.P3BlockMoveFalse = false;
-  P3StartInt = 0;
-}
-
-void GimmickPassPart::BubbleReset() {
-  for (CellData* c : GM(this).BubbleTotal)
-    if (c) c->Bubble_Create = false;
 }
 
 void GimmickPassPart::ThornGrowUp() {}
 
 bool GimmickPassPart::ThornTrueFalse() const { return false; }
 
-void GimmickPassPart::AllFireFreezing() {}
-
-void GimmickPassPart::Ink_SpreadSetting() {
-  GameManager& gm = GM(this);
-  for (CellData* c : gm.InkCell) {
-    if (!c || !c->Ink_Create) continue;
-    c->Ink_Create = false;
-    if (BlockData* b = gm.GetBlockData(c->miIdx)) b->Delete(true);
-    c->mFType = TileType::Ink;
-    c->UpdateData();
-  }
-}
-
 void GimmickPassPart::PaintingClearCheak() {
   if (!PaintingCellList.empty()) NotPlayedYet("paintings");
 }
-
-void GimmickPassPart::InfectionMulti01() { NotPlayedYet("infection tiles"); }
-
-void GimmickPassPart::InfectionMulti02() { NotPlayedYet("webs"); }
 
 void GimmickPassPart::CheckShootCannonBallIdx() {
   // No cannon fires yet: the volley is disarmed.
@@ -135,29 +75,7 @@ void GimmickPassPart::CheckShootCannonBallIdx() {
   gm.cannonShootCount = 0;
 }
 
-void GimmickPassPart::WayMove() {
-  if (!WayTotal.empty()) NotPlayedYet("ways");
-  WayFin = true;
-}
-
-void GimmickPassPart::WayMoveEnemy() {}
-
 void GimmickPassPart::ScrollSetBoolReset(int) {}
-
-void GimmickPassPart::resetWayChar() {
-  WayTotal.clear();
-  WayFin = true;
-  WayMove_ = false;
-  EnemyGatChaBool = false;
-  MoveStart = false;
-}
-
-void GimmickPassPart::BossReset() {
-  GameManager& gm = GM(this);
-  gm.Boss_Stage = false;
-  gm.BossHP = 0;
-  gm.Boss_TargetHp = 0;
-}
 
 // --- Helpers --------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "blocks/BlockType.h"
+#include "board/GimmickMapCheck.h"
 #include "engine/Log.h"
 
 namespace {
@@ -304,6 +305,7 @@ std::vector<std::string> CheckMap(const MapData& map) {
       reported.insert(i);
     }
   }
+  for (std::string& g : CheckGimmickMap(map)) out.push_back(std::move(g));
   return out;
 }
 

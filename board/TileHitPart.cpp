@@ -204,6 +204,7 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
     Remove(InkCell, cell);
     Ink_DrumNearPang = true;
     if (!block) cell->mbCreateBlock = true;
+    gm.InkCheckAndImgChange(cell);
   } else if (f == T::InkDrum) {
     Ink_DrumNearPang = true;
   } else if (f == T::HangingScroll) {
@@ -230,10 +231,12 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
     mission(MissionType::Treasure);
     cell->mFType = static_cast<T>(ToInt(T::TreasureBox_Bronze_Empty) + ToInt(f) - ToInt(T::TreasureBox_Bronze_Open));
   } else if (In(f, T::Chain_1, T::ChainE_1) || In(f, T::Chain_2, T::ChainE_2)) {
+    gm.SyncChainMap();
     const bool one = In(f, T::Chain_1, T::ChainE_1);
     if ((one ? UnLockChain_1 : UnLockChain_2) < 1 && (one ? LockUnLock_1 : LockUnLock_2)) {
       PlayBoardSound("Effect_Pang_Cave");
       clearAndRefill();
+      gm.RefreshChainLabels();
     }
   } else if (In(f, T::Cannon_Wait, T::Cannon_Purple_Fire)) {
     if (gm.mbStageComplete || mbFinaleDone || mbFinaleDone2) return;
@@ -244,10 +247,14 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
       cell->mFType = static_cast<T>(ToInt(f) + 1);
       checkReadyFireCannon = true;
     }
-  } else if (f == T::BossKraken) {
+  } else if (In(f, T::BossKraken, T::BossSirene)) {
+    // Every boss tile takes the hit, whichever boss stands there.
+    gm.YourAtteck();
     for (EffectType e : {EffectType::RedBlock, EffectType::YellowBlock, EffectType::BlueBlock, EffectType::GreenBlock,
                          EffectType::PurpleBlock})
       ShowEffectAt(static_cast<int>(e), WorldOf(cell), 0.1f);
+  } else if (In(f, T::FreezingVolcano_UL, T::FreezingVolcano_DR)) {
+    if (!mbFinaleDone && !mbFinaleDone2) gm.FreezingVolcanoHpCheak(cell->mFreezingVolcanoCellParentIndex);
   } else if (f == T::Infinity_Freezing_Lv2 || f == T::Infinity_Freezing_Lv3) {
     cell->mFType = static_cast<T>(ToInt(f) - 1);
     cell->IsFreezeCrush = true;

@@ -14,6 +14,7 @@
 #include "blocks/HintPart.h"
 #include "blocks/MatchPart.h"
 #include "blocks/SettlePart.h"
+#include "board/BoardGimmicksPart.h"
 #include "board/BoardRegistriesPart.h"
 #include "board/GimmickPassPart.h"
 #include "board/TileHitPart.h"
@@ -58,6 +59,7 @@ class GameManager : public eng::Component,
                     public ClearPopupPart,
                     public SceneFlowPart,
                     public GimmickPassPart,
+                    public BoardGimmicksPart,
                     public StagePart,
                     public MissionPart,
                     public TurnPart {

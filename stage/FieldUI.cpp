@@ -466,6 +466,7 @@ void FieldUI::CreateCellBlockData() {
   if (!mCellListObj || !mBlockListObj) MakeBoardObjects();
   GameManager* gm = GameManager::Instance();
   gm->mBlockDataList.clear();
+  gm->ResetBoardGimmicks();
   IsConveyerStage = IsGeysersStage = IsCannonExist = false;
   const StageData* stage = gm->mCurStageData;
   if (!stage) {
@@ -487,6 +488,7 @@ void FieldUI::CreateCellBlockData() {
       point = 1;
     }
     const eng::Vec3 origin = mStartPoint[static_cast<size_t>(point - 1)]->localPosition;
+    gm->BeginMapGimmicks(iNo);
     for (int y = 0; y < 9; ++y) {
       for (int x = 0; x < 9; ++x) {
         const int i = x + 9 * y;
@@ -502,6 +504,7 @@ void FieldUI::CreateCellBlockData() {
         CellData* cell = o->AddComponent<CellData>();
         gm->AddCellData(iNo, cell, i);
         cell->SetData(iNo, i, map->LayerCell(3, i), x, y, back, front, way);
+        gm->RegisterCellGimmicks(cell);
         if (front == TileType::GoldBar_UR || front == TileType::GoldBar_DL || front == TileType::GoldBar_DR) {
           // A piece belongs to the bar whose upper-left piece covers it, and to no other.
           cell->mIBigCellParentIndex = stagemap::GoldBarParentIndex(*map, i);
@@ -577,6 +580,7 @@ void FieldUI::CreateCellBlockData() {
         cell->BlockFallDownDirectionArrow();
       }
   }
+  gm->FinishBoardGimmicks();
 }
 
 void FieldUI::SettingCellOutLine() {

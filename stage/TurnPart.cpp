@@ -326,6 +326,11 @@ void TurnPart::StepMatching() {
       return;
     }
     if (gm.ChMissionType(MissionType::GatChaEnemeyWay)) {
+      // On a chase map the character walks as on the other way maps: once a turn.
+      if (!WayStart) {
+        gm.WayFin = false;
+        WayStart = true;
+      }
       if (MoveCountCopy - gm.miMoveCount == 2) {
         gm.WayMoveEnemy();
         MoveCountCopy = gm.miMoveCount;

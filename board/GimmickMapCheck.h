@@ -1,0 +1,11 @@
+#pragma once
+// The stage-map check's share for ways, bosses, ice bergs and volcanoes: faults that would leave
+// one of them unplayable, one line each, naming the map and the cell.
+#include <string>
+#include <vector>
+
+struct MapData;
+
+namespace stagemap {
+std::vector<std::string> CheckGimmickMap(const MapData& map);
+}  // namespace stagemap
