@@ -2,7 +2,8 @@
 # Sourced, not run.
 GH_PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 flatbuffers-compiler libflatbuffers-dev nettle-dev nlohmann-json3-dev libcurl4-openssl-dev libtweeny-dev \
-fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev"
+fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev \
+libcpp-httplib-dev libsqlite3-dev"
 
 gh_ensure_deps() {
   local missing=()
