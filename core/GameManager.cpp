@@ -9,6 +9,7 @@
 #include "data/SoundManager.h"
 #include "engine/Log.h"
 #include "platform/Clock.h"
+#include "services/Services.h"
 #include "lobby/LobbyUI.h"
 #include "stage/FieldUI.h"
 
@@ -49,6 +50,8 @@ void GameManager::Init() {
   StartRoutine(StartTimeSpin(), "StartTimeSpin");
   // The free-coin cooldown poll runs on every start path, not only the recovery start.
   StartAdCoolDown();
+  // The adverts, the cloud save, the service server's client and the review prompt.
+  services::EnsureServices();
   // The shaking sound effects (bomb blasts) shake the board.
   SoundManager::sShakeCamera = [](float duration, float amount) {
     if (GameManager::Exists()) GameManager::Instance()->ShakeCamera(duration, amount);

@@ -9,6 +9,7 @@
 #include "core/PopupServices.h"
 #include "data/DialogManager.h"
 #include "data/TableReader.h"
+#include "services/AdmobManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -245,9 +246,12 @@ void LobbyUI::OnClick(eng::Object* o) {
     if (gm->GetLobbyBtn_AD() == 0) return;  // counting down: not even a sound
     normal();
     eng::Weak<LobbyUI> self(this);
-    gm->ShowMsgPopup(MsgPopupType::OKCancel, PopupMsg("Popup_Msg_AD_Center"), [] {
-      // The rewarded advert belongs to the advert service; its reward calls AddGoldAfterADs.
-      eng::LogInfo("Lobby: the coin advert is asked for");
+    gm->ShowMsgPopup(MsgPopupType::OKCancel, PopupMsg("Popup_Msg_AD_Center"), [self] {
+      // The coin advert; its reward reaches the lobby only while the lobby is still there.
+      if (AdmobManager* ads = AdmobManager::Instance())
+        ads->ShowRewardAD([self] {
+          if (LobbyUI* lobby = self.get()) lobby->AddGoldAfterADs();
+        });
     }, {}, true);
   } else if (n == "extraList") {
     normal();

@@ -15,6 +15,7 @@
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
+#include "services/AdmobManager.h"
 #include "stage/StageFlowHooks.h"
 #include "stage/StartBoosts.h"
 
@@ -288,7 +289,13 @@ void ResultPopupUI::ShowClear() {
 
   gm->gameLobbyBackState = 8;
   stageflow::LifeCreateOrSpend(true);
-  // No native advert is ever loaded: its click areas stay off and what waits for it is hidden.
+  // The native advert area: none is ever loaded, so its click areas stay off and what waits
+  // for it is hidden.
+  if (AdmobManager* ads = AdmobManager::Instance()) {
+    ads->SetResultPopupObj(GetObject());
+    ads->SettingNativeADColliderActive(ads->nativeAdLoaded);
+    if (ads->nativeAdLoaded) return;
+  }
   for (auto& o : noAdsHideObj) SetActive(o, false);
 }
 
@@ -466,6 +473,23 @@ void ResultPopupUI::OnClick(eng::Object* o) {
       OpenBoostShop[i] = true;
     }
     stageflow::PlayEffect("Effect_ButtonNormal");
+  } else if (n == "ADBtn_Move") {
+    eng::Weak<ResultPopupUI> self(this);
+    if (!LookAd_bool)
+      AskForRewardedAdvert(AdmobManager::ADRewardType::COIN, false, [self] {
+        if (ResultPopupUI* p = self.get()) p->CB_RefreshADUI_Move();
+      });
+  } else if (n == "ADBtn_Gold") {
+    eng::Weak<ResultPopupUI> self(this);
+    AskForRewardedAdvert(AdmobManager::ADRewardType::COIN, false, [self] {
+      if (ResultPopupUI* p = self.get()) p->CB_RefreshADUI_Gold();
+    });
+  } else if (n == "ADBtn_Boost1") {
+    eng::Weak<ResultPopupUI> self(this);
+    if (!Boost[0])
+      AskForRewardedAdvert(AdmobManager::ADRewardType::FailBoost, true, [self] {
+        if (ResultPopupUI* p = self.get()) p->CB_RefeshADUI_Boost1();
+      });
   } else if (n == "ADBtn") {
     stageflow::PlayEffect("Effect_ButtonNormal");
   }
@@ -486,6 +510,29 @@ void ResultPopupUI::ResultSetAfterBuyBoost(int index) {
   if (index < 0 || index > 2) return;
   ChooseBoost(index, true);
   if (eng::Label* l = BoostIcons[index].count.get()) l->SetText(std::to_string(GameManager::Instance()->GetBoostNum(index)));
+}
+
+// The advert rewards.
+void ResultPopupUI::CB_RefreshADUI_Move() {
+  LookAd_bool = true;
+  SetActive(AD_Look_Mark, false);
+  SetActive(AD_LookComplete_Mark, true);
+}
+
+void ResultPopupUI::CB_RefeshADUI_Boost1() {
+  ChooseBoost(0, true);
+  LookAd_Boost1_bool = true;
+  SetActive(AD_Boost1_Btn, false);
+}
+
+void ResultPopupUI::CB_RefreshADUI_Gold() {
+  // The gold figure doubles and what it shows lands in the player's coins at once: a story
+  // stage credits no gold of its own, so a reward shown and not credited would be a reward lost.
+  GameManager* gm = GameManager::Instance();
+  PlusCoin *= 2;
+  gm->SetiCoin(gm->GetiCoin() + PlusCoin);
+  if (eng::Label* l = Label_RewardGold.get()) l->SetText(std::to_string(PlusCoin));
+  SetActive(ADGoldBtn, false);
 }
 
 void ResultPopupUI::SettingSpineCharacter() {
@@ -534,6 +581,7 @@ void ResultPopupUI::ClickCloseButton() {
 }
 
 void ResultPopupUI::CB_Close() {
+  if (AdmobManager* ads = AdmobManager::Instance()) ads->ClearResultPopupObj();
   StopAllRoutines();
   CancelInvokes();
   GameManager* gm = GameManager::Instance();

@@ -63,6 +63,10 @@ class ResultPopupUI : public UIContainer {
   void Show(ResultCallback RetryCallback, ResultCallback NextCallback, OptionCallback CloseCallback);
   void ResultSetAfterBuyBoost(int index);
   void SettingSpineCharacter();
+  // Advert rewards: +3 moves on the retry, the line bomb as a gift, the doubled gold.
+  void CB_RefreshADUI_Move();
+  void CB_RefeshADUI_Boost1();
+  void CB_RefreshADUI_Gold();
   void ClickStartBtn();
   void ClickCloseButton();
   void CB_Close();

@@ -11,6 +11,7 @@
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
+#include "services/AdmobManager.h"
 #include "stage/ResultPopupUI.h"
 #include "stage/StageFlowHooks.h"
 #include "stage/StartBoosts.h"
@@ -192,11 +193,19 @@ void StartPopupUI::OnClick(eng::Object* o) {
     stageflow::SetLoadingBusy(false);
     ClosePopup(true);
   } else if (n == "ADBtn") {
+    // The moves advert: +3 moves at the stage start.
+    eng::Weak<StartPopupUI> self(this);
     if (!LookAd_bool)
-      GameManager::Instance()->ShowMsgPopup(MsgPopupType::OKCancel, LM::GetMsg("Popup_Msg_AD_Center"), {}, {}, true);
+      AskForRewardedAdvert(AdmobManager::ADRewardType::COIN, false, [self] {
+        if (StartPopupUI* p = self.get()) p->CB_RefreshADUI_Move();
+      });
   } else if (n == "ADBtn_Boost1") {
+    // The boost advert: the line bomb as a gift, not taken from stock.
+    eng::Weak<StartPopupUI> self(this);
     if (!Boost[0])
-      GameManager::Instance()->ShowMsgPopup(MsgPopupType::OK, LM::GetMsg("Popup_Msg_AD_Center_NoAds"));
+      AskForRewardedAdvert(AdmobManager::ADRewardType::StartBoost, true, [self] {
+        if (StartPopupUI* p = self.get()) p->CB_RefeshADUI_Boost1();
+      });
   }
   UIContainer::OnClick(o);
 }

@@ -190,14 +190,27 @@ TEST_F(LobbyScreenTest, LobbyAdvertRewardAndAnUnavailableAdvertIsSilent) {
   gm->SetiCoin(500);
   gm->SetLobbyBtn_AD(0);
   LobbyUI* lobby = EnterLobby();
+  RunSeconds(1.5);  // the advert slots load
   effects.clear();
   TapPath("UI Root/LobbyUI/RightColumn/AD_Btn");
-  EXPECT_TRUE(effects.empty());
+  EXPECT_TRUE(effects.empty()) << "counting down: not even a sound";
   EXPECT_EQ(TopName(), "LobbyUI");
-  lobby->AddGoldAfterADs();
+
+  // Available again: the question, the advert played to its end, then closed.
+  gm->SetLobbyBtn_AD(1);
+  TapPath("UI Root/LobbyUI/RightColumn/AD_Btn");
+  ASSERT_EQ(TopName(), "MsgPopup");
+  TapPath("Popup Root/MsgPopup/Popup/Bottom/BtnYes");
+  ASSERT_EQ(TopName(), "AdvertPanel");
+  RunSeconds(2);
+  EXPECT_EQ(gm->GetiCoin(), 500) << "nothing before the advert has run its time";
+  RunSeconds(4);
   EXPECT_EQ(gm->GetiCoin(), 600);
   EXPECT_EQ(EncryptedPlayerPrefs::GetInt("LobbyBtn_AD", 1), 0);
+  TapPath("Popup Root/AdvertPanel/Top/BtnClose");
   RunSeconds(1.5);
+  EXPECT_EQ(TopName(), "LobbyUI");
+  EXPECT_EQ(gm->GetiCoin(), 600) << "the reward came once";
   EXPECT_EQ(lobby->sCoin->text(), "600");
 }
 

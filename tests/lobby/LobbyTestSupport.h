@@ -25,6 +25,7 @@
 #include "lobby/LobbyTalk.h"
 #include "lobby/LobbyUI.h"
 #include "lobby/StoryPanels.h"
+#include "platform/Adverts.h"
 #include "platform/PrefStore.h"
 
 class LobbyFixture : public ::testing::Test {
@@ -38,6 +39,7 @@ class LobbyFixture : public ::testing::Test {
 
   void SetUp() override {
     platform::SetPrefs(&store);
+    platform::Ads().Reset();  // the advert network as the settings leave it
     eng::Resources::SetRoot(GH_TEST_ASSETS_DIR);
     eng::Layouts::ClearCache();
     ui = std::make_unique<eng::UISystem>(engine);

@@ -1,0 +1,36 @@
+#include "services/Services.h"
+
+#include "engine/Engine.h"
+#include "platform/GamesService.h"
+#include "platform/Http.h"
+#include "platform/Review.h"
+#include "services/AdmobManager.h"
+
+namespace services {
+
+namespace {
+
+// Delivers the platform's answers on the game thread, before the services' own steps.
+class ServicePump : public eng::Component {
+ public:
+  void Update() override {
+    platform::Http().Pump();
+    platform::GamesService().Pump();
+    platform::Review().Pump();
+  }
+};
+
+eng::Weak<eng::Object> sServices;
+
+}  // namespace
+
+void EnsureServices() {
+  if (sServices) return;
+  eng::Object* o = eng::Object::Create("Services");
+  o->DontDestroyOnLoad();
+  sServices = o;
+  o->AddComponent<ServicePump>();
+  o->AddComponent<AdmobManager>()->Initialise();
+}
+
+}  // namespace services
