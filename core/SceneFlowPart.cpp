@@ -187,8 +187,8 @@ eng::Routine SceneFlowPart::Co_LoadPreBlockObj() {
 
 void SceneFlowPart::MakeBossStageTable() {
   GameManager& gm = Self(this);
-  BossStageHp_Dic = {{79, 80},  {179, 69}, {259, 79}, {359, 91}, {380, 85}, {395, 199},
-                     {454, 70}, {528, 48}, {599, 80}, {699, 95}, {742, 67}, {801, 45}};
+  BossStageHp_Dic = {{20, 30},  {40, 40},  {60, 50},  {79, 80},  {80, 60},  {100, 70},  {179, 69}, {259, 79},
+                     {359, 91}, {380, 85}, {395, 199}, {454, 70}, {528, 48}, {599, 80}, {699, 95}, {742, 67}, {801, 45}};
   BossStageInt.clear();
   for (int n = 1; n <= gm.miMaxStageNo; ++n) {
     const StageData* stage = static_cast<const StageTable&>(gm.mStageTable).Get(n);

@@ -230,6 +230,8 @@ void FieldUI::StartStage() {
   eng::Tweens::CancelOwner(this);
   isShine = false;
   BossClearbool = {};
+  // The boss's hit points come with the stage.
+  if (auto it = gm->BossStageHp_Dic.find(gm->miStageNo); it != gm->BossStageHp_Dic.end()) gm->Now_Boss_Stage_Hp = it->second;
   hud::PrepareStageTalk(*gm);
 
   gm->bCreateArtifactA = gm->bCreateArtifactB = false;

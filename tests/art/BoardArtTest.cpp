@@ -40,6 +40,7 @@ constexpr ArtFile kFiles[] = {
     {"board_tiles", "Back and front tiles"},
     {"board_edges", "Board edges, arrows and marks"},
     {"board_fx", "Block animation frames"},
+    {"board_gimmicks", "Ways, the boss and tentacles, ink, ice bergs and the volcano"},
 };
 
 std::string ReadText(const fs::path& p) {
@@ -178,6 +179,18 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
   for (const char* metal : {"Bronze", "Silver", "Gold"})
     for (const char* state : {"Close", "Open", "Empty"})
       want.push_back(std::string("TreasureBox_") + metal + "_" + state);
+  // the ways, the boss, ink, ice bergs and the volcano
+  for (const char* n : {"Ink_Tile", "Ink_Drum", "Ink_Splash", "Ice_Berg", "Volcano_Fire", "Boss_Kraken_idle",
+                        "Boss_Kraken_hit", "Boss_Kraken_attack", "Tentacle_Hole", "Boss_Shell", "Way_Flag", "Way_Coin",
+                        "dentacle_01_idle", "dentacle_01_attack", "dentacle_02_idle", "dentacle_02_attack_side",
+                        "dentacle_02_attack_top", "dentacle_02_attack_bottom", "dentacle_03_idle", "dentacle_03_push"})
+    want.push_back(n);
+  for (const char* side : {"Top", "Bottom", "Left", "Right"})
+    for (const char* piece : {"Center", "Left", "Right", "Top", "Bottom"})
+      if ((std::string(side) == "Top" || std::string(side) == "Bottom") == (std::string(piece) == "Left" || std::string(piece) == "Right" || std::string(piece) == "Center"))
+        want.push_back(std::string("InkEdge_") + side + "_" + piece);
+  for (int n = 0; n < 8; ++n)
+    for (const char* f : {"_a", "_b"}) want.push_back("FreezingVolcano_Lv" + std::to_string(n) + f);
   for (const std::string& n : want) EXPECT_TRUE(eng::Atlas::Has(n)) << n;
 }
 
