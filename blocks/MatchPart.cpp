@@ -36,6 +36,9 @@ bool MatchPart::IsMatchableCell(int x, int y) const {
   if (!cell) return false;
   BlockData* b = gm.GetBlockData(idx);
   if (!b || b->mbWaitChange) return false;
+  // A block flying into a special spot has left the board: a later pass that took it would make
+  // it a spot of its own, it would never arrive, and its spot would hold the board for good.
+  if (b->mState == BlockState::GoTomb) return false;
   const int f = ToInt(cell->mFType);
   if ((f >= 197 && f <= 199) || f == 207 || f == 208 || f == 101 || f == 122) return false;
   if (cell->WayCharType != TileType::None) return false;

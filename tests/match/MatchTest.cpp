@@ -92,6 +92,26 @@ TEST_F(MatchTest, SpecialsFormWhereTheRunsSay) {
   }
 }
 
+TEST_F(MatchTest, ABlockFlyingIntoItsSpotIsLeftOutOfTheNextPass) {
+  // Five reds make a colour bomb at the swap; (2, 4) flies into it. A cascade pass that comes
+  // before it lands finds reds above and below it in column 2, with a landing on it.
+  Build(Map(Blocks({_, _, _, _, ". . R R R R R"}) + Grid("back", kCells)));
+  gm->miMovedIdx1 = GameManager::GetIdx(4, 4);
+  gm->CheckMatch();
+  BlockData* flying = At(2, 4);
+  ASSERT_EQ(flying->mState, BlockState::GoTomb);
+  for (int y : {2, 3, 5}) At(2, y)->mType = BlockType::RedBlock;
+  gm->miMovedIdx1 = -1;
+  gm->mAccelMatch = {GameManager::GetIdx(2, 4)};
+  gm->CheckMatch();
+  EXPECT_FALSE(flying->mbWaitChange);
+  EXPECT_EQ(At(2, 2)->mState, BlockState::Wait);
+  // It lands, and the colour bomb lets the board move again.
+  for (int f = 0; f < 60; ++f) engine.RunFrame();
+  EXPECT_FALSE(gm->isTombBlockCheack());
+  EXPECT_EQ(At(4, 4)->mSType, SBlockType::ColorBomb);
+}
+
 TEST_F(MatchTest, RunsSideBySideAndBlackBlocksAreFoundInOnePass) {
   Build(Map(Blocks({_, _, "R R R R Y Y Y Y .", _, "K K K"}) + Grid("back", kCells)));
   gm->CheckMatch();
