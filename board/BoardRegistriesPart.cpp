@@ -332,6 +332,17 @@ void BoardRegistriesPart::ClearBoard() {
   mBlockDataList.clear();
 }
 
+void BoardRegistriesPart::ResetBoardRegistries() {
+  GameManager& gm = static_cast<GameManager&>(*this);
+  // Chains, the boss and its patterns, the way, ink, bubbles, ice bergs and freezing.
+  gm.ResetBoardGimmicks();
+  gm.GhostList.clear();
+  gm.PaintingCellList.clear();
+  gm.ScrollStartCellindex.clear();
+  gm.CastellaBlock.clear();
+  gm.bEndConveyerCheck = true;
+}
+
 // --- Counts ---------------------------------------------------------------------------------
 
 int BoardRegistriesPart::GetNotJewelTileCellCnt() const {

@@ -139,6 +139,10 @@ class BoardRegistriesPart {
   // Destroys the cell objects of every map and empties the cell registries and the block list
   // (the board's share of the stage reset).
   void ClearBoard();
+  // Empties the gimmick registries that point into a board and zeroes the chain counts and the
+  // boss counters, so that nothing of one board carries into the next. Run by the stage reset
+  // and again by the board build (which also takes the stage's keys away).
+  void ResetBoardRegistries();
 
   // --- Counts for the missions ---
   int GetNotJewelTileCellCnt() const;

@@ -468,7 +468,8 @@ void FieldUI::CreateCellBlockData() {
   if (!mCellListObj || !mBlockListObj) MakeBoardObjects();
   GameManager* gm = GameManager::Instance();
   gm->mBlockDataList.clear();
-  gm->ResetBoardGimmicks();
+  gm->ResetBoardRegistries();
+  gm->BronzeKeyCount = gm->SilverKeyCount = gm->GoldKeyCount = 0;
   IsConveyerStage = IsGeysersStage = IsCannonExist = false;
   const StageData* stage = gm->mCurStageData;
   if (!stage) {

@@ -38,6 +38,8 @@ void MapMovePart::MapMove() {
     return;
   }
   gm.miCurFieldMapsIndex = next;
+  // The goals met were the map before's: the next map's are all open.
+  gm.mbAllBlockCreateCheck = false;
   // The next map's record: its goals, its kinds of blocks.
   if (const MapData* m = gm.GetStageMapData(next)) gm.mCurMapData = m;
   // The goal entries of the new map, as at a stage start.

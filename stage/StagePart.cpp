@@ -32,13 +32,7 @@ void StagePart::ResetStage() {
   // 1. The board of every map goes, and the registries that point into it.
   gm.DeathAllBlockData();
   gm.ClearBoard();
-  gm.BubbleTotal.clear();
-  gm.InkCell.clear();
-  gm.GhostList.clear();
-  gm.PaintingCellList.clear();
-  gm.ScrollStartCellindex.clear();
-  gm.CastellaBlock.clear();
-  gm.resetWayChar();
+  gm.ResetBoardRegistries();
   // 2. Every pooled effect is hidden.
   if (EffectManager::Exists()) EffectManager::Instance()->OffAllEffect();
   // 3-4. The stage is selected; play waits for the look-around.

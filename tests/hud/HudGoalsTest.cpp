@@ -177,3 +177,19 @@ TEST_F(HudGoals, MapMoveRebuildsEntriesForTheNextMap) {
   EXPECT_EQ(field->GoalOfSlot(1)->MissionIcon->spriteName(), GameManager::GetBlockNameByType(BlockType::RedBlock));
   EXPECT_TRUE(field->GoalOfSlot(1)->mObj->ActiveSelf());
 }
+
+TEST_F(HudGoals, MeetingTheFirstMapsGoalsMovesOnWithTheNextMapsGoalsOpen) {
+  StartStage({Map("First", "moves 20\nmission Block Blue 3\n"),
+              Map("Second", "moves 15\nmission None 0\nmission Block Red 8\n")});
+  ASSERT_TRUE(RunUntilInput());
+  for (int i = 0; i < 3; ++i) gm->PlusMissionBlockCount(0);  // three blue blocks collected
+  EXPECT_TRUE(gm->CheckMissionCount());  // as the last mission piece's arrival runs it
+  EXPECT_TRUE(gm->mbAllBlockCreateCheck);
+  // The turn loop's check at input sees the first map done and slides to the second.
+  for (int i = 0; i < 400 && gm->miCurFieldMapsIndex == 0; ++i) RunFrames(1);
+  ASSERT_EQ(gm->miCurFieldMapsIndex, 1);
+  ASSERT_TRUE(RunUntilInput());
+  // The second map's goals are open: its refills draw every colour and its pieces fly.
+  EXPECT_FALSE(gm->mbAllBlockCreateCheck);
+  EXPECT_EQ(gm->mCurMapData, gm->GetStageMapData(1));
+}

@@ -206,3 +206,21 @@ TEST_F(TileHitTest, MissionPiecesFlyOnlyToAnOpenGoalOfTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TileHitTest, AKeyOfOneBoardOpensNoBoxOnTheNext) {
+  const std::string box = Grid("front", ". . . . . . . . .", {"-", "-", "-", "-", ". . . . . . TreasureBox_Bronze_Close . ."});
+  Build(Map(Blocks({"", "", "", "", ". . TreasureKey_Bronze"}) + Grid("back", kCells) + box));
+  At(2, 4)->Death(true, false, false, false);
+  EXPECT_EQ(gm->BronzeKeyCount, 1);
+  // The next board, built after the stage reset as a retry or the next stage does.
+  Reset();
+  gm->ResetStage();
+  Build(Map(Grid("back", kCells) + box), 0);
+  EXPECT_EQ(gm->BronzeKeyCount, 0);
+  gm->FrontDeath(CellAt(6, 4), false, BlockType::None, false);
+  EXPECT_EQ(CellAt(6, 4)->mFType, TileType::TreasureBox_Bronze_Close);
+}
+
+}  // namespace
