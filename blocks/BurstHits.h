@@ -3,6 +3,7 @@
 // which a burst treats one cell, the line schedule, and small helpers for pieces and timing.
 // A burst keeps its bursting block's type when it starts: a delayed hit may run after that
 // block went back to the pool and was handed out again.
+#include <array>
 #include <functional>
 
 #include "blocks/BlockType.h"
@@ -28,6 +29,17 @@ void ScheduleLine(BlockType srcType, SBlockType kind, int idx, bool jewel, float
 // The cells of ring r around (x, y), in the order the double colour bomb hits them; positions
 // off the board are included as kNoCell.
 std::vector<int> RingOrder(int x, int y, int r);
+
+// The 25 cells two bombs hit around (x, y), in the order they are hit: the 5 by 5 square
+// without its corners, the four cells three steps away in line, and (x, y) last.
+using CellXY = std::array<int, 2>;
+inline std::array<CellXY, 25> DoubleBombArea(int x, int y) {
+  return {{{x - 1, y},     {x + 1, y},     {x - 1, y + 1}, {x - 1, y - 1}, {x, y - 1},
+           {x, y + 1},     {x + 1, y + 1}, {x + 1, y - 1}, {x + 2, y},     {x + 2, y - 1},
+           {x + 2, y + 1}, {x - 2, y},     {x - 2, y - 1}, {x - 2, y + 1}, {x, y + 2},
+           {x - 1, y + 2}, {x + 1, y + 2}, {x, y - 2},     {x - 1, y - 2}, {x + 1, y - 2},
+           {x, y + 3},     {x, y - 3},     {x + 3, y},     {x - 3, y},     {x, y}}};
+}
 
 // A delayed call owned by the game manager (bursts outlive their blocks' pooling).
 void After(float seconds, std::function<void()> fn);

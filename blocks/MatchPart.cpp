@@ -622,9 +622,8 @@ bool MatchPart::IsExistbJewelTileBlockInSpecialPang(const BlockData* block, SPan
         if (lineHas(true, x + d) || lineHas(false, y + d)) return true;
       return false;
     case SPangType::BombX2:
-      for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-          if (IsJewelTile(x + dx, y + dy)) return true;
+      for (const auto& c : burst::DoubleBombArea(x, y))
+        if (IsJewelTile(c[0], c[1])) return true;
       return false;
     case SPangType::LineColorBomb:
     case SPangType::BombColorBomb:

@@ -154,13 +154,8 @@ void BlockData::LineBombPang() {
 // --- Two bombs -------------------------------------------------------------------------------
 
 void BlockData::FindBombBombPangDeathBlcok(int x, int y, bool isJewelTile) {
-  const int cells[25][2] = {{x - 1, y},     {x + 1, y},     {x - 1, y + 1}, {x - 1, y - 1}, {x, y - 1},
-                            {x, y + 1},     {x + 1, y + 1}, {x + 1, y - 1}, {x + 2, y},     {x + 2, y - 1},
-                            {x + 2, y + 1}, {x - 2, y},     {x - 2, y - 1}, {x - 2, y + 1}, {x, y + 2},
-                            {x - 1, y + 2}, {x + 1, y + 2}, {x, y - 2},     {x - 1, y - 2}, {x + 1, y - 2},
-                            {x, y + 3},     {x, y - 3},     {x + 3, y},     {x - 3, y},     {x, y}};
   const BlockType src = mType;
-  for (const auto& c : cells) burst::AreaHitCell(src, c[0], c[1], isJewelTile);
+  for (const auto& c : burst::DoubleBombArea(x, y)) burst::AreaHitCell(src, c[0], c[1], isJewelTile);
 }
 
 void BlockData::BombBombPang() {
@@ -199,12 +194,7 @@ void BlockData::BombBombPang() {
       g.TurnJewelTile(cell, false);
     PlayBoardSound("Effect_UseBombX2");
     const int x = idx % 9, y = idx / 9;
-    const int cells[25][2] = {{x - 1, y},     {x + 1, y},     {x - 1, y + 1}, {x - 1, y - 1}, {x, y - 1},
-                              {x, y + 1},     {x + 1, y + 1}, {x + 1, y - 1}, {x + 2, y},     {x + 2, y - 1},
-                              {x + 2, y + 1}, {x - 2, y},     {x - 2, y - 1}, {x - 2, y + 1}, {x, y + 2},
-                              {x - 1, y + 2}, {x + 1, y + 2}, {x, y - 2},     {x - 1, y - 2}, {x + 1, y - 2},
-                              {x, y + 3},     {x, y - 3},     {x + 3, y},     {x - 3, y},     {x, y}};
-    for (const auto& c : cells) burst::AreaHitCell(type, c[0], c[1], jewel);
+    for (const auto& c : burst::DoubleBombArea(x, y)) burst::AreaHitCell(type, c[0], c[1], jewel);
     if (EffectManager::Exists()) EffectManager::Instance()->AddPangBombX2Effect(WorldOfCell(idx));
     if (piece) piece->RunBomb(type, SBlockType::Bomb, x, y, jewel, 0.f, true);
   });

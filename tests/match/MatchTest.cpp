@@ -176,6 +176,24 @@ TEST_F(MatchTest, JewelTilesSpreadAlongARunOnlyUnderAJewelMission) {
   }
 }
 
+TEST_F(MatchTest, TwoBombsSpreadJewelsFromTheCellsTheyHit) {
+  // Two bombs at (4,4) hit the 5 by 5 square without its corners and the cells three steps away.
+  struct Case {
+    int dx, dy;
+    bool spreads;
+  };
+  const Case cases[] = {{1, -2, true}, {0, 3, true}, {-3, 0, true}, {2, 2, false}, {-2, -2, false}, {3, 1, false}};
+  Build(Map(Blocks() + Grid("back", kCells), "mission JewelTile 20\n"));
+  BlockData* bomb = At(4, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    CellData* jewel = CellAt(4 + c.dx, 4 + c.dy);
+    jewel->mBType = TileType::JewelTile;
+    EXPECT_EQ(gm->IsExistbJewelTileBlockInSpecialPang(bomb, SPangType::BombX2), c.spreads);
+    jewel->mBType = TileType::Normal;
+  }
+}
+
 // Row 8 gets three reds by the swap; the yellows above fall next to a yellow: a second run.
 const std::vector<std::string> kCascade = {_, _, _, _, _, _, _, "B Y Y R", "Y R R O"};
 
