@@ -289,6 +289,8 @@ void BlockData::ChangeBlockSType(SBlockType iSType) {
   if (mType == BlockType::BlockBlock) return;
   mbWaitChange = true;
   mWaitSBlockType = iSType;
+  if (iSType == SBlockType::ColorBomb) PlayBoardSound("Effect_Voice_CreateColorBomb");
+  else if (iSType == SBlockType::Bomb) PlayBoardSound("Effect_Voice_CreateBomb");
 }
 
 void BlockData::WaitChangeBlockSType() {

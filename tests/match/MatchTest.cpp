@@ -77,6 +77,9 @@ TEST_F(MatchTest, SpecialsFormWhereTheRunsSay) {
       continue;
     }
     EXPECT_EQ(pending, 1);
+    // Bombs and colour bombs announce themselves as they are made.
+    EXPECT_EQ(Count("Effect_Voice_CreateBomb"), c.kind == SBlockType::Bomb ? 1 : 0);
+    EXPECT_EQ(Count("Effect_Voice_CreateColorBomb"), c.kind == SBlockType::ColorBomb ? 1 : 0);
     EXPECT_TRUE(spot->mbWaitChange);
     EXPECT_EQ(spot->mWaitSBlockType, c.kind);
     EXPECT_EQ(spot->mState, BlockState::DelayDeath_2);
