@@ -301,8 +301,9 @@ void FieldUI::StartTalkOrMission() {
   Invoke(DelayTime, [self, stageNo] {
     FieldUI* f = self.get();
     if (!f) return;
-    if (TableReader::instance) TableReader::instance->SetShowStageState(stageNo, 1);
-    hud::ShowStoryTalk(*GameManager::Instance(), [self] {
+    // The talk counts as seen once it has been shown: a run that ends during it tells it again.
+    hud::ShowStoryTalk(*GameManager::Instance(), [self, stageNo](bool shown) {
+      if (shown && TableReader::instance) TableReader::instance->SetShowStageState(stageNo, 1);
       if (FieldUI* g = self.get()) g->ShowMission();
     });
     f->DelayTime = 0;

@@ -1,5 +1,7 @@
 #include "stage/HudHooks.h"
 
+#include <memory>
+
 #include "blocks/BlockData.h"
 #include "core/GameManager.h"
 #include "core/FakeLoading.h"
@@ -103,8 +105,13 @@ void SkillPress(GameManager&, eng::Object*, bool) {}
 void DisableSkillButtons(GameManager&) {}
 void ShowPausePopup(GameManager&) { eng::LogInfo("HUD: pause (the pause popup is not in the game yet)"); }
 bool StageHasBeforeMissionTalk(GameManager&) { return DialogManager::Instance()->stateValue[0]; }
-void ShowStoryTalk(GameManager&, const std::function<void()>& onClose) {
-  if (onClose) onClose();
+void ShowStoryTalk(GameManager& gm, const std::function<void(bool shown)>& onClose) {
+  // The panel tells whether it opened; a panel that could not be made still lets play go on.
+  auto opened = std::make_shared<bool>(false);
+  const bool made = gm.ShowPanel_CharacterTalk(1, [opened, onClose] {
+    if (onClose) onClose(*opened);
+  }) != nullptr;
+  *opened = made;
 }
 void GameStartTalk(GameManager&) { DialogManager::Instance()->Game_StartTalk(); }
 

@@ -59,7 +59,9 @@ void SkillPress(GameManager& gm, eng::Object* o, bool pressed);
 void DisableSkillButtons(GameManager& gm);
 void ShowPausePopup(GameManager& gm);
 bool StageHasBeforeMissionTalk(GameManager& gm);
-void ShowStoryTalk(GameManager& gm, const std::function<void()>& onClose);
+// The stage's story talk before the goals (case 1). `onClose` runs when it has closed, with
+// whether the talk was shown (false when its panel could not be opened).
+void ShowStoryTalk(GameManager& gm, const std::function<void(bool shown)>& onClose);
 void GameStartTalk(GameManager& gm);
 void PlayStageMusic(bool boss);
 void HideColourBombBeams();
