@@ -357,14 +357,8 @@ void FieldUI::EndOfGoalAnnouncement() {
   SetActive(GoalPushFade, false);
   bShowMission = false;
   UIContainer::mbEnableBackKey = true;
-  gm->mgamestate = GameState::UseBoost;
-  eng::Weak<FieldUI> self(this);
-  hud::StartBoostSequence(*gm, [self] {
-    if (FieldUI* f = self.get()) {
-      SetActive(f->GoalPushFade, false);
-      f->GoalPushHideGameStart();
-    }
-  });
+  (void)gm;
+  StartSequenceAfterGoals();
 }
 
 void FieldUI::CB_CloseTutorial() {

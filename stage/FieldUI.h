@@ -17,6 +17,7 @@
 #include "core/UIContainer.h"
 #include "engine/Engine.h"
 #include "stage/HudNotices.h"
+#include "stage/BoostPlacement.h"
 #include "stage/MapMove.h"
 
 namespace eng {
@@ -28,7 +29,7 @@ class Widget;
 class BlockData;
 class FieldUILocal;
 
-class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart {
+class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart, public BoostPlacementPart {
  public:
   // One goal entry of the top bar, made from "Prefabs/UI/SmallGoal" under the goal grid.
   struct SmallGoal {

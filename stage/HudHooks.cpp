@@ -94,11 +94,6 @@ bool GimmickAttackPlaying(const GameManager& gm) { return gm.FireStart; }
 bool LoadingCurtainBusy() { return FakeLoading::Exists() && FakeLoading::Instance()->GetisLoading(); }
 void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 
-void StartBoostSequence(GameManager& gm, const std::function<void()>& playBegins) {
-  // No start boosts are placed yet: the chain's end at once.
-  gm.mgamestate = GameState::BlockWait;
-  if (playBegins) playBegins();
-}
 
 void SkillButton(GameManager&, int index) { eng::LogInfo("HUD: skill item ", index + 1, " (skills are not in play yet)"); }
 void SkillPress(GameManager&, eng::Object*, bool) {}
@@ -132,6 +127,13 @@ std::string FieldBackgroundSprite(int n) {
   std::string s = RecollectionTextureLoader::FieldBackGroundTexture(n);
   // Before the picture cache has loaded (tests, a bare start) the HUD's own harbour by day.
   return s.empty() ? "InGame_BG_0" : s;
+}
+int ExtraCarriedMoves(const GameManager& gm) {
+  if (gm.nowGameType != StageValues::GameType::Type1) return 0;
+  for (const auto& [type, data] : gm.extraStageDic)
+    if (type == 1 && data.nowLevel >= 0 && data.nowLevel < static_cast<int>(data.levelDataArray.size()))
+      return data.levelDataArray[static_cast<size_t>(data.nowLevel)].remainMoveCount;
+  return 0;
 }
 int ExtraLevel(const GameManager& gm) {
   if (gm.nowGameType != StageValues::GameType::Type1) return -1;

@@ -49,9 +49,6 @@ bool GimmickAttackPlaying(const GameManager& gm);
 bool LoadingCurtainBusy();
 // Clears the hints; pause true holds the hint search, false restarts its wait.
 void HintClear(GameManager& gm, bool pause);
-// The start sequence after the goal announcement (the start boosts); it ends in BlockWait and
-// calls `playBegins` when play begins.
-void StartBoostSequence(GameManager& gm, const std::function<void()>& playBegins);
 
 // --- Skills, popups, talk, music ---
 void SkillButton(GameManager& gm, int index);
@@ -75,6 +72,9 @@ void ClearNoMovesAdvertOffer(GameManager& gm);
 int ClearedLevel(const GameManager& gm);
 // The sprite of stage background picture n (0 to 6).
 std::string FieldBackgroundSprite(int n);
+// The moves carried to the extra level being played from its previous stage (0 outside extra
+// play).
+int ExtraCarriedMoves(const GameManager& gm);
 // The extra level being played (from 0), or -1 outside extra play.
 int ExtraLevel(const GameManager& gm);
 // Skill items the player owns.

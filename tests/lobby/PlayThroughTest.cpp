@@ -227,6 +227,11 @@ void FirstVisitIntoStageOne(GameRun& run) {
   StartPopupUI* start = run.gm()->mStartPopup.get();
   run.Frames(30);
   run.Tap(start->StartBtn.get());
+  // A first play of stage 1 opens with its story talk, tapped through line by line.
+  ASSERT_TRUE(run.RunUntil([&] { return run.Top() == "Panel_CharacterTalk"; }, 20))
+      << "stage 1's story talk did not open; scene " << run.Scene() << ", top " << run.Top();
+  run.Frames(30);
+  ASSERT_TRUE(run.TapThrough("Panel_CharacterTalk", "BG_Game", 20));
   ASSERT_TRUE(run.RunUntil([&] { return run.Scene() == "Game" && run.gm()->mgamestate == GameState::InputWait; }, 20))
       << "stage 1 did not reach input; scene " << run.Scene();
   EXPECT_EQ(run.gm()->miStageNo, 1);

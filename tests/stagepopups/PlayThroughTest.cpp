@@ -1,8 +1,16 @@
-// A stage played through the real stage screen: the start popup, the stage, a clear with three
-// stars, "next" to the following stage's start popup; then a failure and a retry in place.
+// A stage played through the real stage screen: the start popup, the stage's story talk, moves
+// swapped on the board until the turn loop's mission test clears the stage, its finale and a
+// result with three stars, "next" to the following stage's start popup; then moves until that
+// stage runs out of them with its goal open, the failure, and a retry in place.
+#include "tests/board/ShippedStages.h"
 #include "tests/stagepopups/StagePopupsFixture.h"
 
 namespace {
+
+// Two small stages of hand-made maps: the first is cleared by a few matches; the second asks
+// for more red blocks than three moves can collect.
+const char* kEasyStage = "map PT_Easy\nmoves 8\nmission Score 300\nscore 300\ncolours Red Yellow Green Blue\n";
+const char* kHardStage = "map PT_Hard\nmoves 3\nmission Block Red 60\nscore 2000\ncolours Red Yellow Green Blue\n";
 
 class PlayThroughTest : public StagePopupsFixture {
  protected:
@@ -14,29 +22,82 @@ class PlayThroughTest : public StagePopupsFixture {
     gm->SetInt_admission(5);
     Frames(2);
   }
+  // Stages 1 and 2 become the two stages above.
+  void UseFixtureStages() {
+    std::map<std::string, MapData> maps;
+    std::vector<tabletext::Row> stages;
+    int no = 0;
+    for (const char* header : {kEasyStage, kHardStage}) {
+      std::string src = std::string(header) + "back\n";
+      for (int y = 0; y < 9; ++y) src += "# # # # # # # # #\n";
+      std::vector<stagemap::SourceError> errors;
+      auto m = stagemap::CompileMapSource(src, "fixture", errors);
+      ASSERT_TRUE(m && errors.empty());
+      StageData stage;
+      stage.miIndex = ++no;
+      stage.miMapCount = 1;
+      stage.mMapName[0] = m->mName;
+      stage.miWayPoint[0] = 1;
+      stages.push_back(stagemap::StageRowCells(stage));
+      maps.emplace(m->mName, *m);
+    }
+    ASSERT_TRUE(LoadMapsIntoTable(*gm, maps));
+    ASSERT_TRUE(gm->mStageTable.SetRows(stages));
+  }
   // Frames until play waits for the player's move on the stage screen.
   bool UntilInputWait(int maxFrames = 60 * 20) {
     for (int f = 0; f < maxFrames; ++f) {
       if (engine.ActiveSceneName() == "Game" && gm->mgamestate == GameState::InputWait && field &&
-          !field->bShowMission)
+          !field->bShowMission && Top() == field->GetObject())
         return true;
       engine.RunFrame();
+      if (TopName() == "Panel_CharacterTalk") TapThroughTalk();
     }
     return false;
   }
-  // The clear as the turn loop reaches it: the score earned, the missions met, the clear notice
-  // over, then the result step on every InputWait frame until the result opens.
-  bool ScriptedClear(int score) {
-    gm->UpdateMission_Score(score);
-    gm->mbStageComplete = true;
-    gm->mbShowStageClear = true;
-    for (int f = 0; f < 60 * 60; ++f) {
-      if (gm->mgamestate == GameState::InputWait) gm->ResultFinale();
-      gm->UpdateScore();
-      if (gm->mResultPopupUI.get()) return true;
+  std::string TopName() const { return Top() ? Top()->Name() : std::string(); }
+  // Taps the story talk line by line until it closes.
+  void TapThroughTalk() {
+    for (int k = 0; k < 40 && TopName() == "Panel_CharacterTalk"; ++k) {
+      Frames(30);
+      Tap(eng::Object::FindGlobal("Popup Root/Panel_CharacterTalk/BG_Game"));
+    }
+    Frames(30);
+  }
+  // A drag on a block toward dir, as the player makes it.
+  void Drag(BlockData* b, Direction dir) {
+    const eng::Vec3 w = b->GetObject()->WorldPosition();
+    const eng::Vec2 by = dir == Direction::Right ? eng::Vec2{70, 0} : eng::Vec2{0, -70};
+    eng::Input::PointerDown({w.x, w.y});
+    engine.RunFrame();
+    for (int i = 1; i <= 6; ++i) {
+      eng::Input::PointerMove({w.x + by.x * i / 6, w.y + by.y * i / 6});
       engine.RunFrame();
     }
-    return false;
+    eng::Input::PointerUp({w.x + by.x, w.y + by.y});
+    engine.RunFrame();
+  }
+  // Swaps that make a run, played one after another until the result popup opens; the number of
+  // moves played. The story talk before the finale is tapped through as it comes.
+  int PlayUntilResult(int maxMoves) {
+    RunFinder finder(*gm, [this](int idx) { return gm->GetBlockData(idx); });
+    eng::Random picker(7);
+    int played = 0;
+    for (int f = 0; f < 60 * 120 && !gm->mResultPopupUI.get(); ++f) {
+      if (TopName() == "Panel_CharacterTalk") TapThroughTalk();
+      if (played < maxMoves && gm->mgamestate == GameState::InputWait && !gm->mbStageComplete &&
+          Top() == field->GetObject()) {
+        int idx = 0;
+        Direction dir = Direction::None;
+        if (finder.FindSwap(picker, idx, dir)) {
+          Drag(gm->GetBlockData(idx), dir);
+          ++played;
+          continue;
+        }
+      }
+      engine.RunFrame();
+    }
+    return played;
   }
   eng::Object* StartButton() {
     StartPopupUI* p = gm->mStartPopup.get();
@@ -45,6 +106,7 @@ class PlayThroughTest : public StagePopupsFixture {
 };
 
 TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace) {
+  UseFixtureStages();
   // From the lobby: the start popup of stage 1, a life spent, the stage loads.
   gm->ShowStartPopup(1);
   Frames(30);
@@ -53,16 +115,18 @@ TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace)
   ASSERT_TRUE(UntilInputWait());
   EXPECT_EQ(gm->miStageNo, 1);
   EXPECT_EQ(gm->GetInt_admission(), 4);
-  EXPECT_EQ(Top(), field->GetObject());
 
-  // A clear worth every star: the finale turns the moves left into specials, the result opens.
-  const int moves = gm->miMoveCount;
-  ASSERT_GT(moves, 0);
-  ASSERT_TRUE(ScriptedClear(gm->GetScoreCount(true)));
+  // Matches until the score goal is met: the finale turns the moves left into line blocks that
+  // burst, and the result opens with every star (the goal is the stage's star score).
+  const int played = PlayUntilResult(8);
+  ASSERT_NE(gm->mResultPopupUI.get(), nullptr) << "stage 1 not cleared in " << played << " moves";
+  EXPECT_GE(played, 1);
+  const int movesLeftAtClear = 8 - played;
   ResultPopupUI* result = gm->mResultPopupUI.get();
   EXPECT_TRUE(result->mbClear);
   EXPECT_EQ(result->miStars, 3);
-  EXPECT_EQ(Count("Effect_MatchingLine"), moves);
+  EXPECT_GE(gm->miTargetScore, 300);
+  EXPECT_GE(Count("Effect_MatchingLine"), movesLeftAtClear);
   EXPECT_EQ(EncryptedPlayerPrefs::GetInt("miStarNum_1", -1), 3);
   EXPECT_EQ(gm->GetContinueStage(), 1);
   EXPECT_EQ(gm->GetRecentStageNum(), 2);
@@ -83,14 +147,12 @@ TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace)
   EXPECT_EQ(gm->miStageNo, 2);
   EXPECT_EQ(gm->GetInt_admission(), 4);
 
-  // A failure: the moves run out and the player gives up.
-  gm->miMoveCount = 0;
-  gm->mgamestate = GameState::ResultFail;
-  gm->ShowResultPopup([this] { gm->CB_ResultUI_Retry(); }, [this] { gm->CB_ResultUI_Next(); },
-                      [this] { gm->CB_ResultUI_GoLobby(); });
-  Frames(40);
+  // Its three moves are played with sixty red blocks still to find: out of moves, the stage
+  // fails and the result says so.
+  EXPECT_EQ(PlayUntilResult(3), 3);
   result = gm->mResultPopupUI.get();
   ASSERT_NE(result, nullptr);
+  EXPECT_EQ(gm->miMoveCount, 0);
   EXPECT_FALSE(result->mbClear);
   EXPECT_EQ(gm->GetContinueStage(), 0);
   EXPECT_EQ(gm->GetRecentStageNum(), 2);
@@ -98,11 +160,12 @@ TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace)
   EXPECT_FALSE(EncryptedPlayerPrefs::HasKey("miStarNum_2"));
 
   // "Retry": a life spent and the same stage again, with every move back.
+  Frames(60 * 2);
   Tap(result->GetObject()->Find("Popup/Button/BtnRetry"));
   ASSERT_TRUE(UntilInputWait());
   EXPECT_EQ(gm->miStageNo, 2);
   EXPECT_EQ(gm->GetInt_admission(), 3);
-  EXPECT_EQ(gm->miMoveCount, gm->mStageTable.Get(2) ? gm->GetStageMapData(0)->miMoveCount : -1);
+  EXPECT_EQ(gm->miMoveCount, 3);
   EXPECT_EQ(gm->mResultPopupUI.get(), nullptr);
   EXPECT_EQ(Top(), field->GetObject());
 }

@@ -1,0 +1,67 @@
+// The start boosts after the goal announcement: placed in order on plain blocks, never on a
+// covered or special block, and given back to the stock when the board has no room.
+#include "board/CellData.h"
+#include "tests/hud/HudFixture.h"
+
+namespace {
+
+class BoostPlacement : public HudFixture {
+ protected:
+  // The specials on the board: kind by board index.
+  std::map<int, SBlockType> Specials() const {
+    std::map<int, SBlockType> out;
+    for (const auto& w : gm->mBlockDataList)
+      if (BlockData* b = w.get(); b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->mSType != SBlockType::None)
+        out[b->miCellIdx] = b->mSType;
+    return out;
+  }
+  std::string IcedRows(int rows) {
+    std::string g = "front\n";
+    for (int y = 0; y < 9; ++y) g += y < rows ? "I1 I1 I1 I1 I1 I1 I1 I1 I1\n" : ". . . . . . . . .\n";
+    return g;
+  }
+};
+
+TEST_F(BoostPlacement, ChosenBoostsLandInOrderOnPlainUncoveredBlocks) {
+  gm->SetBoostNum(0, 0);
+  gm->BoostOne = gm->BoostTwo = gm->BoostThree = true;
+  gm->BoostAD = true;
+  // Rows 0 to 5 lie under ice: only the three bottom rows may take a boost.
+  StartStage({Map("Boosts", "moves 20\nmission Score 500\n" + IcedRows(6))});
+  std::vector<SBlockType> order;
+  for (int f = 0; f < 600 && order.size() < 3; ++f) {
+    RunFrames(1);
+    const auto now = Specials();
+    if (now.size() > order.size()) {
+      for (const auto& [idx, kind] : now) {
+        EXPECT_GE(idx / 9, 6) << "a boost under ice at " << idx;
+        EXPECT_EQ(gm->GetCellData(idx)->mFType, TileType::None);
+      }
+      // The newest one: the kind not seen yet.
+      for (const auto& [idx, kind] : now)
+        if (std::find(order.begin(), order.end(), kind == SBlockType::HLine ? SBlockType::VLine : kind) == order.end())
+          order.push_back(kind == SBlockType::HLine ? SBlockType::VLine : kind);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<SBlockType>{SBlockType::VLine, SBlockType::Bomb, SBlockType::ColorBomb}));
+  ASSERT_TRUE(RunUntilInput());
+  EXPECT_EQ(Specials().size(), 3u);
+  EXPECT_EQ(gm->miMoveCount, 23);  // the advert bonus, after the boosts
+  EXPECT_EQ(gm->GetBoostNum(0), 0);  // placed boosts stay spent
+}
+
+TEST_F(BoostPlacement, ABoostWithNoRoomGoesBackToTheStock) {
+  gm->SetBoostNum(1, 0);
+  gm->BoostOne = gm->BoostThree = gm->BoostAD = false;
+  gm->BoostTwo = true;
+  StartStage({Map("Iced", "moves 20\nmission Score 500\n" + IcedRows(9))});
+  // The announcement, then the chain's end hands the board to the turn loop.
+  for (int f = 0; f < 600 && (gm->mgamestate == GameState::MapLookAround || gm->mgamestate == GameState::UseBoost); ++f)
+    RunFrames(1);
+  EXPECT_EQ(gm->mgamestate == GameState::MapLookAround || gm->mgamestate == GameState::UseBoost, false);
+  EXPECT_TRUE(Specials().empty());
+  EXPECT_EQ(gm->GetBoostNum(1), 1);
+  EXPECT_EQ(gm->miMoveCount, 20);
+}
+
+}  // namespace
