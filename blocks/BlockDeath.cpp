@@ -126,6 +126,8 @@ void BlockData::Death(bool bEffect, bool bSplash, bool, bool nearSblock) {
     }
     // A plain block counts against the closed chain group.
     if (mSType == SBlockType::None) gm.UnLockChainInt(mType);
+    // A rocket of the block's colour takes one unit of fuel (a colour bomb gives none).
+    if (mSType != SBlockType::ColorBomb) gm.FuelRocket(mType);
     const bool splash = mSType != SBlockType::None || bSplash;
     if (splash && !covered && mType != BlockType::BlockBlock && miCellIdx >= 0)
       gm.SearchNearSplashTileAndBlock(this, miCellIdx);

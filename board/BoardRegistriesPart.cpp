@@ -336,9 +336,8 @@ void BoardRegistriesPart::ResetBoardRegistries() {
   GameManager& gm = static_cast<GameManager&>(*this);
   // Chains, the boss and its patterns, the way, ink, bubbles, ice bergs and freezing.
   gm.ResetBoardGimmicks();
-  gm.GhostList.clear();
-  gm.PaintingCellList.clear();
-  gm.ScrollStartCellindex.clear();
+  // Thorns, ghosts, rockets, scrolls, paintings, belts and cannons.
+  gm.ClearContraptions();
   gm.CastellaBlock.clear();
   gm.bEndConveyerCheck = true;
 }

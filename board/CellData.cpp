@@ -143,6 +143,7 @@ void CellData::SetData(int iNo, int iIndex, const std::string& NextIndex, int iX
 
   BambooSetting(mBType, false);
   BambooSetting(mFType, true);
+  LoadContraptionTile();
   InitData();
 }
 
@@ -414,8 +415,13 @@ std::string GetTileSpriteNameByType(TileType type) {
     case TileType::Infinity_Freezing_Lv3: return "FreezingLv3";
     case TileType::Ghost_Candle_On: return "GhostCandle_On";
     case TileType::Ghost_Candle_Off: return "GhostCandle_Off";
-    case TileType::RandomDisBlockBox_Ghost:
+    case TileType::RandomDisBlockBox_Ghost: return "RandomBox_Ghost";
     case TileType::RandomDisBlockBox: return "RandomBox";
+    case TileType::Rocket: return "Rocket_Pad";
+    case TileType::Painting_1x2: return "Painting_1x2";
+    case TileType::Painting_2x1: return "Painting_2x1";
+    case TileType::Painting_2x2: return "Painting_2x2";
+    case TileType::Painting_3x3: return "Painting_3x3";
     case TileType::Chain_1:
     case TileType::Chain_2: return "chain";
     case TileType::ChainS_1:
@@ -429,9 +435,9 @@ std::string GetTileSpriteNameByType(TileType type) {
   static const char* kColour[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
   if (v >= 27 && v <= 32) return std::string("FSlate_") + kColour[v - 27];
   if (v >= 50 && v <= 55) return std::string("FSlate_") + kColour[v - 50] + "_Lv2";
-  if (v >= 58 && v <= 66) return "Crayon_Tile";
-  if (v >= 71 && v <= 74) return "rail_straight";
-  if (v >= 75 && v <= 82) return "rail_corner";
+  if (v >= 58 && v <= 66) return {};  // the box is one picture over its four cells
+  if (v >= 71 && v <= 74) return "Belt_Straight";
+  if (v >= 75 && v <= 82) return "Belt_Corner";
   if (v >= 106 && v <= 109) return "Bamboo";
   if ((v >= 153 && v <= 158) || (v >= 160 && v <= 162)) {
     static const char* kMetal[] = {"Bronze", "Silver", "Gold"};
@@ -612,6 +618,7 @@ void CellData::RefreshSprites() {
     ShowPiece(o, "OutLine/SmallEdge/Down_Left", mOutLine.SmallEdge_Down_Left);
     ShowPiece(o, "OutLine/SmallEdge/Down_Right", mOutLine.SmallEdge_Down_Right);
   }
+  RefreshContraptions();
 }
 
 // --- Fall arrow pulse -----------------------------------------------------------------------

@@ -62,6 +62,63 @@ class CellData : public eng::Component {
   eng::Tween mTimeBombShake;            // the running shake (empty when the bomb is still)
   bool mbTimeBombShaking = false;       // fired and shaking, before its group leaves the board
 
+  // --- Thorns, ghosts, random boxes, belts, geysers, cannons, rockets, scrolls, crayons and
+  //     paintings (each in its own file under board/; pictures in ContraptionLooks.cpp) ---
+  // The cell load's share: ghosts, candles, crayon boxes, geysers, cannons and thorns.
+  void LoadContraptionTile();
+  void ThornSetting();
+  // A special block resting on the thorn is taken without bursting; the thorn drops 0.3 s later.
+  void ThornUp();
+  void ThornDown();
+  // The block under a random box becomes a colour crate of a random colour.
+  void ChangeRandomColorDisBlock();
+  void GeysersStateSetting(int stateNum);
+  // Cannon states: 0 waiting, 1 started, 2 ready, 3 shooting.
+  void SettingCannonSpriteAni(int stateNum);
+  void ShootCannon(int destIdx);
+  // Sets a rocket up from its map tile (a coloured rocket kind); other kinds are left alone.
+  void SetRocketCell(TileType RocketColor);
+  void ChargingRocketDepthController();
+  void RocketFuelfilling();
+  void RocketFire();
+  std::string CheckRocketColor() const;
+  void RocketDirectionBlockDeath(int DiriX, int DiriY, CellData* Rocket, int mX, int mY);
+  eng::Routine StartDeathBlock();
+  // Hanging scrolls: set up on the start cell, rolled up one cell per hit (once per settle).
+  void SetScroll(int StartCellIndex);
+  void SetChildImg();
+  void HangingScrollDepthController();
+  void Funtion_RollScroll();
+  void SetBoolReset();
+  void ChildCount();
+  // Crayon boxes (on the parent cell): -1 for the five-colour box, else the box's colour.
+  void CrayonSetting(BlockType _Color);
+  void CheckCrayon(int _miIndex, BlockType CheckColor);
+  bool CrayonBoxDone() const;
+  // Paintings (on the parent cell).
+  void SettingPaintingChild();
+  TileType CheckPaintType() const;
+  // Redraws the pictures of these gimmicks on the cell (RefreshSprites runs it).
+  void RefreshContraptions();
+
+  bool mbThornShown = false;          // a thorn stands on the cell
+  uint64_t mThornDownId = 0;
+  int mGeysersState = 0;              // the geyser's animation state (parent)
+  int mCannonState = 0;               // the cannon's animation state
+  bool mbGhostShown = false;
+  eng::Weak<eng::Object> mGhostFlight;  // the ghost picture while it floats to its next cell
+  std::map<int, BlockType> CrayonOneColorCheck;  // one-colour box: crayon k's colour, None when used
+  bool mbCrayonBoxGone = false;
+  TileType mPaintingKind = TileType::None;  // the painting's size on its parent (None: none)
+  int mPaintingPiece = -1;                  // this cell's piece of its painting (-1 none)
+  bool mbPaintingShown = false;
+  float mScrollRollAmount = 0.f;     // the roll of the lowest scroll piece while it rolls up (0..1)
+  bool mbRocketShown = false;
+  float mRocketGauge = 0.f;
+  bool mbRocketFlying = false;
+  TileType mUnderScrollFType = TileType::None;  // a tile a belt carried in under a hanging scroll
+  bool mbHasContraptionPieces = false;  // some picture of these gimmicks was made on the cell
+
   // Derived views.
   bool IsBoardCell() const { return mBType != TileType::None && mFType != TileType::Torch_Empty; }
 

@@ -10,22 +10,12 @@ namespace {
 
 GameManager& GM(GimmickPassPart* p) { return static_cast<GameManager&>(*p); }
 
-// A gimmick whose rule the game does not play yet: said once, and the pass changes nothing.
-void NotPlayedYet(const char* what) {
-  eng::LogOnce(eng::LogLevel::Warning, std::string("Turn passes: ") + what + " are on the board but do not act yet");
-}
-
 bool IsPlainColourKind(const BlockData* b) { return b && IsPlainColour(b->mType); }
 
 }  // namespace
 
 // --- Passes ---------------------------------------------------------------------------------
-
-void GimmickPassPart::ConvayerCheck() {
-  // Conveyors carry nothing yet: the pass ends at once.
-  NotPlayedYet("conveyors");
-  bProgressConveyer = false;
-}
+// (Thorns, ghosts, conveyors, cannons, paintings and scrolls have their own files.)
 
 void GimmickPassPart::GimmickCheck() {
   CaveCheck();
@@ -54,28 +44,6 @@ void GimmickPassPart::MarbleCheck(int index) {
     b->UpdateData();
   }
 }
-
-void GimmickPassPart::GhostMove(int) {
-  if (!GM(this).GhostList.empty()) NotPlayedYet("ghosts");
-}
-
-void GimmickPassPart::ThornGrowUp() {}
-
-bool GimmickPassPart::ThornTrueFalse() const { return false; }
-
-void GimmickPassPart::PaintingClearCheak() {
-  if (!PaintingCellList.empty()) NotPlayedYet("paintings");
-}
-
-void GimmickPassPart::CheckShootCannonBallIdx() {
-  // No cannon fires yet: the volley is disarmed.
-  GameManager& gm = GM(this);
-  gm.checkReadyFireCannon = false;
-  checkFiringCannon = false;
-  gm.cannonShootCount = 0;
-}
-
-void GimmickPassPart::ScrollSetBoolReset(int) {}
 
 // --- Helpers --------------------------------------------------------------------------------
 

@@ -306,6 +306,7 @@ std::vector<std::string> CheckMap(const MapData& map) {
     }
   }
   for (std::string& g : CheckGimmickMap(map)) out.push_back(std::move(g));
+  for (const std::string& fault : CheckContraptions(map)) out.push_back(where + fault);
   return out;
 }
 

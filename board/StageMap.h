@@ -105,6 +105,10 @@ std::vector<StageData> CompileStageListSource(std::string_view text, std::string
 // off the board, a big gimmick piece without its real parent. One line per fault, naming the
 // map and the cell.
 std::vector<std::string> CheckMap(const MapData& map);
+// The part of CheckMap for belts, rockets, scrolls, crayon boxes, geysers and paintings: a belt
+// that does not close into a loop, a plain Rocket tile, a scroll without an end, a group
+// without its pieces, paintings without a Painting goal (ContraptionsMapCheck.cpp).
+std::vector<std::string> CheckContraptions(const MapData& map);
 // Faults of the stage list against the maps: unknown map names, map counts, start points.
 std::vector<std::string> CheckStages(const std::vector<StageData>& stages,
                                      const std::map<std::string, MapData>& maps);

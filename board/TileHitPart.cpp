@@ -78,7 +78,7 @@ void TileHitPart::RequestRefill(CellData* cell) {
   }
 }
 
-void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMineCell) {
+void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType colorCheck, bool isMineCell) {
   if (!cell || HitHeld(cell)) return;
   GameManager& gm = GM(this);
   using T = TileType;
@@ -175,7 +175,7 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
       cell->mFType = T::IronBox_Lv1;
     }
   } else if (In(f, T::Crayon_UL_5, T::Crayon_UL_P)) {
-    // Crayon boxes count colours with their own rules (they come with the crayon gimmick).
+    cell->CheckCrayon(cell->mIBigCRayonParentIndex, colorCheck);
   } else if (In(f, T::MapExtend_Up, T::MapExtend_Right)) {
     if (isSBlock) return;
     PlayBoardSound("Effect_Pang_MapExtend");
@@ -209,12 +209,14 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
     Ink_DrumNearPang = true;
   } else if (f == T::HangingScroll) {
     PlayBoardSound("Effect_Pang_Scroll");
+    if (CellData* start = gm.GetCellData(cell->ScrollMCellindex)) start->Funtion_RollScroll();
   } else if (f == T::Rocket) {
     if (!isMineCell || !cell->ImRocket) return;
     cell->ImRocket = false;
     if (!cell->RocketFinshFalse) {
       cell->RocketDeath.clear();
       clearAndRefill();
+      gm.RocketLanded(cell);
       gm.iSpecialPang -= 1;
     }
   } else if (In(f, T::TreasureBox_Bronze_Close, T::TreasureBox_Gold_Close)) {
@@ -243,8 +245,10 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
     const int step = (ToInt(f) - ToInt(T::Cannon_Wait)) % 3;  // 0 wait, 1 start, 2 fire
     if (step == 0) {
       cell->mFType = static_cast<T>(ToInt(f) + 1);
+      cell->SettingCannonSpriteAni(1);
     } else if (step == 1) {
       cell->mFType = static_cast<T>(ToInt(f) + 1);
+      cell->SettingCannonSpriteAni(2);
       checkReadyFireCannon = true;
     }
   } else if (In(f, T::BossKraken, T::BossSirene)) {
@@ -262,10 +266,12 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType, bool isMi
     if (block) block->SetBlockDisableTween();
   } else if (f == T::Ghost_Candle_Off) {
     if (!isSBlock) return;
+    gm.GhostDeath();
     cell->mFType = T::Ghost_Candle_On;
   } else if (f == T::RandomDisBlockBox_Ghost) {
     PlayBoardSound("Effect_Pang_Fslate");
     cell->mFType = T::Ghost;
+    cell->mbGhostShown = true;
     GhostList.push_back(cell);
   } else if (f == T::RandomDisBlockBox) {
     PlayBoardSound("Effect_Pang_Fslate");
@@ -393,8 +399,18 @@ void TileHitPart::CheckGeysersHp(int index) {
   CellData* p = GM(this).GetCellData(index);
   if (!p || p->bThrowBubble) return;
   p->mIBigCellHitCnt_Geysers += 1;
-  // The third hit throws (the throw itself comes with the geyser gimmick).
-  if (p->mIBigCellHitCnt_Geysers >= 3) p->bThrowBubble = true;
+  if (p->mIBigCellHitCnt_Geysers < 3) {
+    p->GeysersStateSetting(p->mIBigCellHitCnt_Geysers);
+    return;
+  }
+  // The third hit throws; once the throw is over the geyser counts hits again.
+  p->bThrowBubble = true;
+  p->GeysersStateSetting(3);
+  GM(this).GeysersCheck(index, "Bubble_01");
+  eng::Weak<CellData> wp(p);
+  GM(this).Invoke(0.7f, [wp] {
+    if (CellData* q = wp.get()) q->GeysersStateSetting(0);
+  });
 }
 
 bool TileHitPart::InkSetting(CellData* cell, bool InkCrete) {

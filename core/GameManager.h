@@ -16,6 +16,7 @@
 #include "blocks/SettlePart.h"
 #include "board/BoardGimmicksPart.h"
 #include "board/BoardRegistriesPart.h"
+#include "board/ContraptionsPart.h"
 #include "board/GimmickPassPart.h"
 #include "board/TileHitPart.h"
 #include "core/GameTypes.h"
@@ -60,6 +61,7 @@ class GameManager : public eng::Component,
                     public SceneFlowPart,
                     public GimmickPassPart,
                     public BoardGimmicksPart,
+                    public ContraptionsPart,
                     public StagePart,
                     public MissionPart,
                     public TurnPart {

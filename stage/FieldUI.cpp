@@ -71,6 +71,8 @@ void FieldUI::Awake() {
     if (gm->mbApplicationStart) {
       gm->mFieldUI = this;
       Local = GetObject()->GetComponent<FieldUILocal>();
+      gm->SettingCannonBase();
+      gm->SettingGeysersBase();
       gm->InitField();
       hud::ResetStage(*gm);
       gm->Init_Tutorial();
@@ -572,6 +574,7 @@ void FieldUI::CreateCellBlockData() {
     }
     for (const auto& w : gm->CastellaBlock)
       if (BlockData* b = w.get()) b->CastellaImgChange();
+    gm->SetUpContraptions(iNo);
     for (int i = 0; i < 81; ++i)
       if (CellData* cell = gm->GetCellData(iNo, i)) {
         cell->ArrowReset();

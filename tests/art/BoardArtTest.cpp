@@ -41,6 +41,7 @@ constexpr ArtFile kFiles[] = {
     {"board_edges", "Board edges, arrows and marks"},
     {"board_fx", "Block animation frames"},
     {"board_gimmicks", "Ways, the boss and tentacles, ink, ice bergs and the volcano"},
+    {"board_contraptions", "Thorns, ghosts, belts, geysers, cannons, rockets, scrolls, crayons and paintings"},
 };
 
 std::string ReadText(const fs::path& p) {
@@ -274,10 +275,15 @@ TEST_F(BoardArt, ContactSheet) {
   for (const Loaded& l : files) rows += (static_cast<int>(l.names.size()) + kPerRow - 1) / kPerRow;
   constexpr int kBoardPx = 9 * 75;
   const int H = 20 + rows * kRowH + static_cast<int>(std::size(kFiles)) * 44 + kBoardPx + 120;
-  SDL_Surface* sheet = Raster({{"size", {kW, H}},
-                               {"layers", {{{"shape", "rect"},
-                                            {"fill", {{"linear", {"#2f86bf", "#185b8f"}}, {"angle", 90}}}}}}});
+  // The backdrop is filled here: a sheet taller than a picture may be is no recipe.
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kW, H, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(sheet, nullptr);
+  for (int row = 0; row < H; ++row) {
+    const float k = static_cast<float>(row) / static_cast<float>(H - 1);
+    const auto mix = [k](int a, int b) { return static_cast<Uint8>(a + (b - a) * k); };
+    SDL_Rect line{0, row, kW, 1};
+    SDL_FillRect(sheet, &line, SDL_MapRGBA(sheet->format, mix(0x2f, 0x18), mix(0x86, 0x5b), mix(0xbf, 0x8f), 255));
+  }
   int y = 16;
   for (const Loaded& l : files) {
     SDL_Surface* t = Label(l.title, 22, "#fffaf0", true);
