@@ -370,6 +370,9 @@ void BlockData::Update() {
       DepthControll();
       break;
     case BlockState::CheckMove: {
+      // The blocks of a stage's other maps wait where they are: the falls below are worked out
+      // on the cells of the map in play.
+      if (miNo != gm->miCurFieldMapsIndex) break;
       if (gm->isTombBlockCheack()) break;
       StopBombTween();
       CellData* cell = GetCell();

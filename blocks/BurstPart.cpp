@@ -122,7 +122,8 @@ void BurstPart::ColorBombDeath() {
   GameManager& gm = GM(this);
   std::vector<eng::Weak<BlockData>> list(gm.mBlockDataList.begin(), gm.mBlockDataList.end());
   for (const auto& w : list)
-    if (BlockData* b = w.get(); b && b->miCellIdx >= 0 && b->mState != BlockState::None && IsColourBombKind(b))
+    if (BlockData* b = w.get(); b && b->miCellIdx >= 0 && b->miNo == gm.miCurFieldMapsIndex &&
+                                b->mState != BlockState::None && IsColourBombKind(b))
       b->Death(true, true, false, false);
 }
 
@@ -130,7 +131,8 @@ void BurstPart::SBlockDeath() {
   GameManager& gm = GM(this);
   std::vector<eng::Weak<BlockData>> list(gm.mBlockDataList.begin(), gm.mBlockDataList.end());
   for (const auto& w : list)
-    if (BlockData* b = w.get(); b && b->miCellIdx >= 0 && b->mState != BlockState::None && IsSBlock(b))
+    if (BlockData* b = w.get(); b && b->miCellIdx >= 0 && b->miNo == gm.miCurFieldMapsIndex &&
+                                b->mState != BlockState::None && IsSBlock(b))
       b->Death(true, true, false, false);
 }
 

@@ -135,8 +135,8 @@ bool SettlePart::CheckEmptyCell(int cellIndex) const {
 bool SettlePart::IsExistSBlock() const {
   for (const auto& w : GM(this).mBlockDataList) {
     const BlockData* b = w.get();
-    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->mSType != SBlockType::None &&
-        b->mSType != SBlockType::Count)
+    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->miNo == GM(this).miCurFieldMapsIndex &&
+        b->mSType != SBlockType::None && b->mSType != SBlockType::Count)
       return true;
   }
   return false;
@@ -145,7 +145,9 @@ bool SettlePart::IsExistSBlock() const {
 bool SettlePart::IsExistColorBomb() const {
   for (const auto& w : GM(this).mBlockDataList) {
     const BlockData* b = w.get();
-    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->mSType == SBlockType::ColorBomb) return true;
+    if (b && b->mState != BlockState::None && b->miCellIdx >= 0 && b->miNo == GM(this).miCurFieldMapsIndex &&
+        b->mSType == SBlockType::ColorBomb)
+      return true;
   }
   return false;
 }

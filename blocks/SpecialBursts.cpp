@@ -246,8 +246,11 @@ void StartWobble(BlockData* b) {
 }
 
 bool IsBeamTarget(const BlockData* t, BlockType colour) {
+  // Only the map in play: the blocks of a stage's other maps wait off screen, and a map whose
+  // blocks were taken would come up with holes that nothing refills.
   return t && t->miCellIdx >= 0 && t->mType == colour && t->mState != BlockState::None &&
-         t->mState != BlockState::Death && t->mSType != SBlockType::ColorBomb;
+         t->mState != BlockState::Death && t->mSType != SBlockType::ColorBomb &&
+         t->miNo == GameManager::Instance()->miCurFieldMapsIndex;
 }
 
 }  // namespace burst

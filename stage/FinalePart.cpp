@@ -38,6 +38,7 @@ bool FinalePart::IsFinaleConvertible(const BlockData* b) {
   if (!b || b->mState == BlockState::None || b->miCellIdx < 0) return false;
   if (b->mSType != SBlockType::None || !IsPlainColourKind(b->mType)) return false;
   const GameManager* gm = GameManager::Instance();
+  if (b->miNo != gm->miCurFieldMapsIndex) return false;
   return !GameManager::IsExistFrontTile(gm->GetCellData(b->miCellIdx));
 }
 

@@ -28,7 +28,7 @@ class FinalePart {
   void Finale_ChangeLineBlock();
   eng::Routine Co_Finale_ChangeLineBlock();
 
-  // What the finale may convert: a block on a cell, of no special kind, of one of the six plain
+  // What the finale may convert: a block on a cell of the map in play, of no special kind, of one of the six plain
   // colours, whose cell has no covering front tile.
   static bool IsFinaleConvertible(const BlockData* block);
 
