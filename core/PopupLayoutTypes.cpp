@@ -31,6 +31,8 @@ class ButtonPress : public eng::Component {
     if (down == shown_) return;
     shown_ = down;
     if (auto* s = GetObject()->GetComponent<eng::Sprite>()) {
+      // The look to come back to is the one at the press: code may have changed it since.
+      if (down && s->spriteName() != pressedSprite) normalSprite_ = s->spriteName();
       if (!pressedSprite.empty()) s->SetSpriteName(down ? pressedSprite : normalSprite_);
     }
     if (eng::Object* label = GetObject()->Find("Label")) label->localPosition.y += down ? -4.f : 4.f;

@@ -144,6 +144,8 @@ void TitleUI::Awake() {
   LoadingTextureImg = screen->Find("LoadingTexture");
   LogoUI = screen->Find("LogoUI");
   BgmTitle = screen->Find("BgmTitle");
+  if (eng::Object* b = BtnStartObj.get()) BtnStartImg = b->GetComponent<eng::Sprite>();
+  if (eng::Object* l = LoadingTextureImg.get()) LoadTitleTextureImg = l->GetComponent<eng::Sprite>();
   // The loading step waits, switched off, until the title starts it.
   LoadingUI* loading = GetObject()->GetComponent<LoadingUI>();
   if (!loading) loading = GetObject()->AddComponent<LoadingUI>();
@@ -173,6 +175,11 @@ void TitleUI::Start() {
   if (eng::Object* o = LogoUI.get()) o->SetActive(false);
   if (eng::Object* o = BgmTitle.get()) o->SetActive(false);
   if (eng::Object* o = LoadingTextureImg.get()) o->SetActive(true);
+  // The loading picture while the loading step runs (the layout's own look when it is missing).
+  if (eng::Object* o = LoadingTextureImg.get(); o && o->ActiveSelf())
+    if (eng::Sprite* s = LoadTitleTextureImg.get())
+      if (std::string picture = RecollectionTextureLoader::Picture(kLoadingPicture); !picture.empty())
+        s->SetSpriteName(picture);
   ChangeLanguage();
   UIContainer::Start();
 }
@@ -207,6 +214,9 @@ eng::Routine TitleUI::isLoadingComplete() {
 }
 
 void TitleUI::LoadingComplete_unenableTextrue() {
+  if (eng::Sprite* s = BtnStartImg.get())
+    if (std::string picture = RecollectionTextureLoader::Picture(kStartPicture); !picture.empty())
+      s->SetSpriteName(picture);
   if (eng::Object* o = BtnStartObj.get()) o->SetActive(true);
   if (eng::Object* o = BgmTitle.get()) o->SetActive(true);
   if (sStartButtonShownAt < 0) {

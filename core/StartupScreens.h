@@ -10,6 +10,7 @@
 namespace eng {
 class BoxCollider;
 class Label;
+class Sprite;
 }  // namespace eng
 
 // "FakeTitle": makes the game manager, waits 5 s of real time and goes to the title.
@@ -75,6 +76,10 @@ class TitleUI : public UIContainer {
   eng::Weak<eng::Object> LoadingTextureImg;
   eng::Weak<eng::Object> LogoUI;
   eng::Weak<eng::Object> BgmTitle;
+  // The start button's and the loading picture's widgets, and the pictures they show.
+  eng::Weak<eng::Sprite> BtnStartImg, LoadTitleTextureImg;
+  static constexpr const char* kStartPicture = "art/fern_texture/fwk_bg/title_start_eng";
+  static constexpr const char* kLoadingPicture = "art/fern_texture/fwk_bg/title_load_eng";
   eng::Weak<LoadingUI> mLoading;
   // Real time from the start of the process to the start button showing (seconds; -1 until).
   static inline double sStartButtonShownAt = -1;

@@ -182,6 +182,8 @@ std::string RecollectionTextureLoader::Spin_Panel_Mirel_CenterTexture(const std:
   return Lookup(M().centre, Key);
 }
 std::string RecollectionTextureLoader::EffectLight_PanelSpin(const std::string& Key) { return Lookup(M().lights, Key); }
+std::string RecollectionTextureLoader::Picture(const std::string& path) { return LoadPicture(path); }
+
 std::string RecollectionTextureLoader::FieldUI_TopTexture(const std::string& Key) { return Lookup(M().moveCount, Key); }
 
 void RecollectionTextureLoader::Clear() {

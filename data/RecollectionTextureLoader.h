@@ -50,6 +50,9 @@ class RecollectionTextureLoader : public eng::Component {
   static std::string EffectLight_PanelSpin(const std::string& Key);
   // The move-count pictures ("Move5", "Move6_10", "Move11").
   static std::string FieldUI_TopTexture(const std::string& Key);
+  // Any picture resource by path (under the assets folder, without extension), drawn on first
+  // use: its sprite name, or "" when there is no such picture (logged once).
+  static std::string Picture(const std::string& path);
 
   static inline bool TextureLoadComplete = false;
 

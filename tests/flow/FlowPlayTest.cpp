@@ -36,6 +36,8 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   // (sent straight to the screen) changes nothing.
   EXPECT_FALSE(btn->ActiveSelf());
   EXPECT_TRUE(title->LoadingTextureImg->ActiveSelf());
+  auto sprite = [](eng::Object* o) { return o->GetComponent<eng::Sprite>()->spriteName(); };
+  EXPECT_EQ(sprite(title->LoadingTextureImg.get()), "title_load_eng") << "the title's loading picture";
   title->OnClick(btn);
   EXPECT_FALSE(title->isClickedScreen);
   EXPECT_FALSE(gm->IsSceneLoadBusy());
@@ -54,6 +56,7 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   EXPECT_FALSE(shownEarly);
   EXPECT_FALSE(title->LoadingTextureImg->ActiveSelf());
   EXPECT_TRUE(title->LogoUI->ActiveSelf());
+  EXPECT_EQ(sprite(btn), "title_start_eng") << "the title's start picture";
 
   // What the loading step left for the run.
   eng::Object* pool = eng::Object::FindGlobal("PoolList");
@@ -73,6 +76,7 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   // A tap on the start button goes to the lobby; from the title no curtain comes up.
   Tap(btn);
   EXPECT_TRUE(title->isClickedScreen);
+  EXPECT_EQ(sprite(btn), "title_start_eng") << "released, the button looks as before the press";
   bool curtainSeen = false;
   ASSERT_TRUE(RunUntil(
       [&] {
