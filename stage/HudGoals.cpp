@@ -27,18 +27,6 @@ void Reposition(eng::Object* grid) {
   if (auto* g = grid ? grid->GetComponent<eng::Grid>() : nullptr) g->Reposition();
 }
 
-// "1234567" -> "1,234,567"
-std::string WithThousands(int v) {
-  std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
-  std::string out;
-  const int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    out += digits[static_cast<size_t>(i)];
-    if ((n - 1 - i) % 3 == 0 && i != n - 1) out += ',';
-  }
-  return v < 0 ? "-" + out : out;
-}
-
 }  // namespace
 
 FieldUI::SmallGoal* FieldUI::GoalOfSlot(int missionIndex) {
@@ -243,7 +231,7 @@ float FieldUI::CheckNowMissionState() const {
 void FieldUI::UpdateText() {
   GameManager* gm = GameManager::Instance();
   if (eng::Object* g = mGObj_Goal.get()) g->SetActive(false);
-  const std::string score = WithThousands(hud::ShownScore(*gm));
+  const std::string score = ScorePart::ScoreText(hud::ShownScore(*gm));
   if (eng::Label* l = mLab_Score.get(); l && l->text() != score) {
     l->SetText(score);
     if (eng::Label* s = mLab_Score_Shadow.get()) s->SetText(score);

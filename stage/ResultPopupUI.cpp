@@ -59,6 +59,7 @@ void ResultPopupUI::Bind() {
   Btn_Next = r->Find("Popup/Button/BtnNext");
   Btn_Retry = r->Find("Popup/Button/BtnRetry");
   Btn_Close = r->Find("Popup/Top/BtnClose");
+  SetCloseButton(Btn_Close.get());
   Btn_Episode = r->Find("Popup/Button/BtnEpisode");
   Btn_Lobby = r->Find("Popup/Button/BtnLobby");
   ADGr = r->Find("Popup/Button/ADGroup");
@@ -427,10 +428,10 @@ eng::Routine ResultPopupUI::Co_UpdateScore() {
     for (int i = 0; i < digits - 2; ++i) from *= 10;
   }
   for (double t = 0; t <= 2.5; t += 0.05) {
-    SetText(oLab_Score, std::to_string(eng::Random::Presentation().Range(from, score + 1)));
+    SetText(oLab_Score, ScorePart::ScoreText(eng::Random::Presentation().Range(from, score + 1)));
     co_await eng::WaitForSeconds(0.01);
   }
-  SetText(oLab_Score, std::to_string(score));
+  SetText(oLab_Score, ScorePart::ScoreText(score));
 }
 
 // ---------------------------------------------------------------------------------------------

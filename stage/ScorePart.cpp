@@ -10,6 +10,18 @@ GameManager& GM(ScorePart* p) { return static_cast<GameManager&>(*p); }
 const GameManager& GM(const ScorePart* p) { return static_cast<const GameManager&>(*p); }
 }  // namespace
 
+std::string ScorePart::ScoreText(int score) {
+  const long long v = score;
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[i];
+    if ((n - 1 - i) % 3 == 0 && i != n - 1) out += ',';
+  }
+  return v < 0 ? "-" + out : out;
+}
+
 int ScorePart::ScoreStep(int gap, bool stageComplete) {
   int step = 33;
   if (gap <= 100) step = 3;

@@ -6,6 +6,8 @@
 // the stage is complete. The boss gauge counts up the same way. The stars are read from the
 // shown score against the stage's star score (the summed score references of its maps).
 
+#include <string>
+
 class ScorePart {
  public:
   // --- Per-stage values (zeroed by the stage reset) ---
@@ -33,4 +35,6 @@ class ScorePart {
   static int ScoreStep(int gap, bool stageComplete);
   // Stars for a score against a star score (thresholds 30, 60 and 90 %, single precision).
   static int StarsFor(int starScore, int score);
+  // A score as every screen writes it, with thousands separators: 1234567 -> "1,234,567".
+  static std::string ScoreText(int score);
 };

@@ -86,6 +86,7 @@ void StartPopupUI::Awake() {
 void StartPopupUI::Start() {
   SetBtnObject(StartBtn.get());
   SetBtnObject(CloseBtn.get());
+  SetCloseButton(CloseBtn.get());
   for (auto& b : BoostIcons) SetBtnObject(b.button.get());
   SetBtnObject(AD_Move_Btn.get());
   SetBtnObject(AD_Boost1_Btn.get());
@@ -140,6 +141,10 @@ void StartPopupUI::Show(int stageNumber, Callback lobbyCallback) {
         if (eng::Object* goal = eng::Layouts::Instantiate("Prefabs/UI/ShowGoal", GoalGrid.get())) {
           goal->localScale = {1, 1, 1};
           if (auto* s = goal->GetComponent<eng::Sprite>()) s->SetSpriteName(icon);
+          // How many, as the stage's top bar will count it (every map of the stage).
+          const int count = gm->GetMissionCount(static_cast<int>(slot), true);
+          if (eng::Object* c = goal->Find("Count"))
+            if (auto* l = c->GetComponent<eng::Label>()) l->SetText(count > 0 ? std::to_string(count) : std::string());
         }
       } else if (type == MissionType::Boss_Stage) {
         SetActive(BossGaugeTotal, true);

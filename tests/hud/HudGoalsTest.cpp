@@ -1,6 +1,7 @@
 // The top bar: goal entries by mission slot (also with empty and boss slots before a goal), the
 // goal announcement's icons, the score text, progress bar, stars and item counts.
 #include "board/CellData.h"
+#include "engine/Art.h"
 #include "engine/Widgets.h"
 #include "tests/hud/HudFixture.h"
 
@@ -53,6 +54,19 @@ TEST_F(HudGoals, EntriesFollowMissionSlotsWithGaps) {
       EXPECT_GT(p.y, 350.f);
     }
   }
+}
+
+// The goal kinds the shipped stages use draw their pictures, not the missing-picture box.
+TEST_F(HudGoals, GoalIconsOfShippedGoalKindsAreDrawn) {
+  StartStage({Map("Icons", "moves 20\nmission Score 500\nmission Block Red 9\n")});
+  RunFrames(5);
+  for (int slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    const FieldUI::SmallGoal* g = field->GoalOfSlot(slot);
+    ASSERT_TRUE(g && g->MissionIcon);
+    EXPECT_TRUE(eng::Atlas::Has(g->MissionIcon->spriteName())) << g->MissionIcon->spriteName();
+  }
+  EXPECT_EQ(field->GoalOfSlot(0)->MissionIcon->spriteName(), "StarYellow");
 }
 
 TEST_F(HudGoals, CountsDownAndTickStays) {

@@ -74,6 +74,56 @@ TEST_F(PopupFlowTest, StartPopupShowsStocksChoosesBoostsAndStartsOnce) {
   EXPECT_EQ(gm->mStartPopup.get(), nullptr);
 }
 
+// Each goal of the start popup says how many: the count of that goal over every map of the stage.
+TEST_F(PopupFlowTest, StartPopupGoalsShowTheirNumbers) {
+  for (int stage : {1, 3}) {
+    SCOPED_TRACE(stage);
+    StartPopupUI* p = OpenStart(stage);
+    ASSERT_NE(p, nullptr);
+    const StageData* row = gm->mStageTable.Get(stage);
+    ASSERT_NE(row, nullptr);
+    const MapData* first = gm->mMapTable.Get(row->mMapName[0]);
+    ASSERT_NE(first, nullptr);
+    eng::Object* grid = p->GetObject()->Find("Popup/Center/Goal/GoalGrid");
+    size_t shown = 0;
+    for (size_t slot = 0; slot < first->m_ListMissionType.size(); ++slot) {
+      const MissionType type = first->m_ListMissionType[slot];
+      if (type == MissionType::None || type == MissionType::Boss_Stage) continue;
+      int expected = 0;
+      for (int m = 0; m < row->miMapCount; ++m)
+        if (const MapData* map = gm->mMapTable.Get(row->mMapName[static_cast<size_t>(m)]))
+          if (slot < map->m_ListMissionType.size() && map->m_ListMissionType[slot] == type &&
+              map->miM_Value[slot] == first->miM_Value[slot])
+            expected += map->miM_Count[slot];
+      ASSERT_LT(shown, grid->ChildCount());
+      EXPECT_EQ(LabelText(grid->Child(shown), "Count"), std::to_string(expected)) << "slot " << slot;
+      EXPECT_GT(expected, 0);
+      ++shown;
+    }
+    EXPECT_GT(shown, 0u);
+    CloseAll();
+  }
+}
+
+// The result writes the score as the top bar does, with thousands separators, while it rolls
+// and when it lands.
+TEST_F(PopupFlowTest, ResultScoreIsWrittenAsTheTopBarWritesIt) {
+  ResultPopupUI* p = OpenResult(3, GameState::ResultClear, 6850);
+  ASSERT_NE(p, nullptr);
+  bool rolledWithSeparators = false;
+  for (int f = 0; f < 60 * 6; ++f) {
+    const std::string t = LabelText(p->GetObject(), "Popup/Center/YourScoreAmountText");
+    if (t.size() == 5 && t[1] == ',') rolledWithSeparators = true;
+    EXPECT_TRUE(t.size() < 4 || t.find(',') != std::string::npos) << t;
+    Frames(1);
+  }
+  EXPECT_TRUE(rolledWithSeparators);
+  EXPECT_EQ(LabelText(p->GetObject(), "Popup/Center/YourScoreAmountText"), "6,850");
+  EXPECT_EQ(ScorePart::ScoreText(6850), "6,850");
+  EXPECT_EQ(ScorePart::ScoreText(999), "999");
+  EXPECT_EQ(ScorePart::ScoreText(1234567), "1,234,567");
+}
+
 TEST_F(PopupFlowTest, StartWithoutALifeSpendsNothing) {
   gm->SetInt_admission(0);
   gm->SetBoostNum(0, 3);
