@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
 #include "stage/FieldUI.h"
+#include "stage/PartnerFigure.h"
 #include "lobby/LobbyPart.h"
 
 namespace {
@@ -32,7 +33,6 @@ eng::Object* FindDeep(eng::Object* root, std::string_view name) {
 
 constexpr const char* kComboSounds[] = {"Effect_Combo_Good", "Effect_Combo_Great", "Effect_Combo_Excellent"};
 constexpr const char* kComboKeys[] = {"Game_Combo_Good", "Game_Combo_Great", "Game_Combo_Excellent"};
-constexpr const char* kPartnerIllust[] = {"Fx_Illust_Corwin", "Fx_Illust_Silver"};
 
 }  // namespace
 
@@ -206,11 +206,11 @@ void HudNoticesPart::IllustChangeTop() {
   const Hooks& hooks = NoticeHooks();
   if (MoveIllustLabel && hooks.nextResultTalkLine)
     if (std::string line = hooks.nextResultTalkLine(); !line.empty()) MoveIllustLabel->SetText(line);
-  if (eng::Object* picture = f.Moveillust.get())
-    if (auto* s = picture->GetComponent<eng::Sprite>()) {
-      const int partner = hooks.partnerIndex ? hooks.partnerIndex() : 0;
-      s->SetSpriteName(kPartnerIllust[partner == 1 ? 1 : 0]);
-    }
+  // The stage's partner, cheering: the same figure as on the title and in the lobby.
+  if (eng::Object* picture = f.Moveillust.get()) {
+    eng::Object* holder = picture->Find("Figure");
+    partner::ShowFigure(IllustFigure, holder ? holder : picture, hooks.partnerIndex ? hooks.partnerIndex() : 0, "happy");
+  }
   const int moves = GameManager::Instance()->miMoveCount;
   if (f.EffLight) f.EffLight->SetActive(moves > 5);
   if (f.EffParticle) f.EffParticle->SetActive(moves > 10);

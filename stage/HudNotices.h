@@ -21,6 +21,7 @@ class HudNoticesPart {
   eng::Weak<eng::Object> ShuffleFade;      // the dimmer of the shuffle notice, "ShuffleFade"
   eng::Weak<ClearLogo> mLogoSpineAni;      // the component of "ClearLogo"
   eng::Weak<eng::Label> MoveIllustLabel;   // the label of the illustration's text
+  eng::Weak<eng::Object> IllustFigure;     // the partner figure of the illustration
   bool playingCombo = false;
 
   // Looks the objects up under the HUD (those not set already).

@@ -179,6 +179,8 @@ TEST_F(PlayThroughTest, PicturesOfTheStartPopupAFinaleAndTheResults) {
   for (const char* lang : {"En", "Kr"}) {
     gm->mCountryStr = lang;
     const std::string suffix = std::string(lang) == "Kr" ? "ko" : "en";
+    gm->meCurLanguageType = suffix == "ko" ? LanguageType::Korean : LanguageType::English;
+    if (TableReader::instance) TableReader::instance->ChangeLanguageFunc();  // the talk lines too
     gm->SetInt_admission(5);
     if (engine.ActiveSceneName() != "Lobby") {
       gm->LoadLobby();
@@ -200,6 +202,7 @@ TEST_F(PlayThroughTest, PicturesOfTheStartPopupAFinaleAndTheResults) {
     gm->UpdateMission_Score(gm->GetScoreCount(true));
     gm->mbStageComplete = true;
     gm->mbShowStageClear = true;
+    field->IllustChangeTop();  // the partner's line, as the clear sequence leaves it for the finale
     bool shotTaken = false;
     for (int f = 0; f < 60 * 60 && !gm->mResultPopupUI.get(); ++f) {
       if (gm->mgamestate == GameState::InputWait) gm->ResultFinale();
