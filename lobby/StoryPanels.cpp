@@ -1,5 +1,6 @@
 #include "lobby/StoryPanels.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/GameManager.h"
@@ -84,6 +85,11 @@ eng::Color StoryTintFromString(std::string_view s) {
   return {parts[0] / 255.f, parts[1] / 255.f, parts[2] / 255.f, 1.f};
 }
 
+float StorySpeakerShade(float alpha) {
+  if (!(alpha > 0)) return 0.f;
+  return 0.5f + 0.5f * std::min(alpha, 1.f);
+}
+
 std::string StoryReplaceNewLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -121,7 +127,15 @@ void TalkSpeaker::Apply(const std::string& illustName, const std::string& speake
   }
   group->SetActive(true);
   if (eng::Object* plate = namePlate.get()) plate->SetActive(speakerName != "none");
-  const eng::Color tint = StoryTintFromString(color);
+  // A row's opacity steps a speaker back (the one not talking is drawn at less than 1). Drawn
+  // see-through, the figure's parts and whatever lies behind the panel (the board) would show
+  // through it: it stays opaque and darkens by as much instead.
+  eng::Color tint = StoryTintFromString(color);
+  const float shade = StorySpeakerShade(alpha);
+  tint.r *= shade;
+  tint.g *= shade;
+  tint.b *= shade;
+  alpha = alpha > 0 ? 1.f : 0.f;
   // The partner figure when there is one (the same figure the title and the lobby show), else
   // the picture of that name.
   const std::string figurePath = figureHolder ? IllustFigureTemplate(illustName) : std::string();

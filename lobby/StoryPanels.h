@@ -49,6 +49,9 @@ class TypewriterEffect : public eng::Component {
 
 // A row's tint: "r,g,b" with three whole numbers from 0 to 255; anything else is white.
 eng::Color StoryTintFromString(std::string_view colorString);
+// How bright a speaker is drawn for a row's opacity: 1 at full opacity, down to 0.5 just above 0,
+// 0 (not drawn) at 0. Speakers are always drawn opaque.
+float StorySpeakerShade(float alpha);
 // "[n]" to line breaks.
 std::string StoryReplaceNewLine(std::string_view text);
 // The sprite that stands for a picture name of the talk tables ("Corwin_01" -> "Illust_Corwin_01").

@@ -88,12 +88,13 @@ TEST_F(StoryPanelTest, SpeakersFollowTheRow) {
   EXPECT_EQ(p->left.figureName, "Spine/Character/Corwin");
   auto* part = p->left.figure->GetComponentInChildren<eng::Sprite>(true);
   ASSERT_NE(part, nullptr);
-  EXPECT_FLOAT_EQ(part->color.g, 128 / 255.f);
-  EXPECT_FLOAT_EQ(part->alpha, 0.5f);
-  EXPECT_FLOAT_EQ(p->left.illust->color.r, 1.f);
-  EXPECT_FLOAT_EQ(p->left.illust->color.g, 128 / 255.f);
+  // The row's opacity of 0.5 darkens the speaker, who stays opaque: nothing shows through.
+  EXPECT_FLOAT_EQ(part->color.g, 0.75f * 128 / 255.f);
+  EXPECT_FLOAT_EQ(part->alpha, 1.f);
+  EXPECT_FLOAT_EQ(p->left.illust->color.r, 0.75f);
+  EXPECT_FLOAT_EQ(p->left.illust->color.g, 0.75f * 128 / 255.f);
   EXPECT_FLOAT_EQ(p->left.illust->color.b, 0.f);
-  EXPECT_FLOAT_EQ(p->left.illust->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(p->left.illust->alpha, 1.f);
   EXPECT_EQ(p->left.name->text(), "Corwin");
 }
 
@@ -167,7 +168,17 @@ TEST_F(StoryPanelTest, StageTalkTapsAndTheSpentQueue) {
   EXPECT_EQ(Count("Effect_ButtonNormal"), 0);
   EXPECT_TRUE(p->right.speaker->ActiveSelf());
   EXPECT_FALSE(p->right.namePlate->ActiveSelf()) << "a picture without a name plate";
-  EXPECT_FLOAT_EQ(p->right.illust->color.g, 1.f) << "an unreadable tint is white";
+  // An unreadable tint is white, darkened for the row's opacity of 0.7; the figure of the partner
+  // not speaking is opaque in every part, so the board under the panel never shows through it.
+  EXPECT_FLOAT_EQ(p->right.illust->color.g, 0.85f) << "an unreadable tint is white";
+  ASSERT_TRUE(p->right.figure);
+  std::vector<eng::Sprite*> parts;
+  p->right.figure->GetComponentsInChildren(parts, true);
+  ASSERT_FALSE(parts.empty());
+  for (eng::Sprite* s : parts) {
+    EXPECT_FLOAT_EQ(s->alpha, 1.f) << s->GetObject()->Name();
+    EXPECT_FLOAT_EQ(s->color.g, 0.85f) << s->GetObject()->Name();
+  }
   RunSeconds(0.3);
   EXPECT_TRUE(p->isTypeWriterEffecting);
   TapPath("Popup Root/Panel_CharacterTalk/BG_Game");
