@@ -75,7 +75,35 @@ void UIContainer::OnDestroy() {
   if (GameManager::Exists()) GameManager::Instance()->ReleasePopupFade(GetObject());
 }
 
+void UIContainer::SetCloseButton(eng::Object* o) {
+  if (!o) return;
+  for (auto& w : mCloseButtons)
+    if (w.get() == o) return;
+  mCloseButtons.emplace_back(o);
+}
+
+void UIContainer::RefreshCloseButtons() {
+  if (mCloseButtons.empty() || !GameManager::Exists()) return;
+  const GameManager* gm = GameManager::Instance();
+  eng::Object* self = GetObject();
+  const bool covered = gm->IsInUIFocusStack(self) && gm->PeekUIFocus() != self;
+  if (covered == mbCovered) return;
+  mbCovered = covered;
+  if (covered) {
+    for (auto& w : mCloseButtons)
+      if (eng::Object* b = w.get(); b && b->ActiveSelf()) {
+        b->SetActive(false);
+        mCloseButtonsStoodDown.emplace_back(b);
+      }
+  } else {
+    for (auto& w : mCloseButtonsStoodDown)
+      if (eng::Object* b = w.get()) b->SetActive(true);
+    mCloseButtonsStoodDown.clear();
+  }
+}
+
 void UIContainer::LateUpdate() {
+  RefreshCloseButtons();
   if (mbEnableBackKey && GameManager::Exists() && GameManager::Instance()->TakeBackKey(GetObject())) {
     if (!mbClose) OnBackKey();  // a popup that is closing takes no further choice
     return;

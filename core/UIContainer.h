@@ -10,6 +10,7 @@
 // the focus stack and has not begun closing; press and drag handlers reach it whatever the top.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Tweener.h"
@@ -75,6 +76,11 @@ class UIContainer : public eng::Component, public eng::MessageReceiver {
   // The focus-guarded click route that SetBtnObject registers.
   void _OnClick(eng::Object* o);
 
+  // A close button (or a way back) of this container: it stands down while another popup
+  // covers the container, so a stack of popups shows one close button, the top one's.
+  void SetCloseButton(eng::Object* o);
+  bool IsCovered() const { return mbCovered; }
+
   // Shared labels.
   void UpdateCoin();
   eng::Routine CoinUpdate();
@@ -86,4 +92,8 @@ class UIContainer : public eng::Component, public eng::MessageReceiver {
  private:
   void RunStoredCallback();
   void RestartAdmission();
+  void RefreshCloseButtons();
+  std::vector<eng::Weak<eng::Object>> mCloseButtons;
+  std::vector<eng::Weak<eng::Object>> mCloseButtonsStoodDown;  // the ones this container hid
+  bool mbCovered = false;
 };

@@ -137,6 +137,7 @@ void StageItem::Bind() {
   mLab_No = label("No");
   mLab_No_Lock = label("No_Lock");
   if (eng::Object* back = o->Find("Back")) mImg_Lock = back->GetComponent<eng::Sprite>();
+  mLockIcon = o->Find("Lock");
   stage_additionalTexture = o->Find("Boss");
   if (eng::Object* b = stage_additionalTexture.get()) b->SetActive(false);
   for (int s = 0; s < 3; ++s) stars[s] = o->Find("Stars/Star" + std::to_string(s + 1));
@@ -149,6 +150,7 @@ void StageItem::UpdateData(const StageItemData* record) {
   auto setSprite = [this](const char* name) {
     if (eng::Sprite* s = mImg_Lock.get()) s->SetSpriteName(name);
   };
+  if (eng::Object* lock = mLockIcon.get()) lock->SetActive(record && record->mbLock);
   if (!record) {
     hasRecord = false;
     show(mLab_No, false);
@@ -317,8 +319,13 @@ void Lobby_ScrollView::RefreshLabels(bool force) {
   int count = 0;
   if (store)
     if (auto it = store->ChapterContainStageNoDic.find(i); it != store->ChapterContainStageNoDic.end()) count = it->second;
-  if (eng::Label* l = ChapterLength_Label.get())
-    l->SetText("Chapter Length : " + std::to_string(count));
+  if (eng::Label* l = ChapterLength_Label.get()) {
+    // "{0} stages" in the player's language.
+    std::string text = PopupMsg("Lobby_ChapterLength");
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(count));
+    else text += " " + std::to_string(count);
+    l->SetText(text);
+  }
 }
 
 void Lobby_ScrollView::OnClickChapterItem(eng::Object* obj) {

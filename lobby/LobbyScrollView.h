@@ -73,6 +73,7 @@ class StageItem : public eng::Component {
   eng::Weak<eng::Label> mLab_No, mLab_No_Lock;
   eng::Weak<eng::Sprite> mImg_Lock;
   eng::Weak<eng::Object> stage_additionalTexture;
+  eng::Weak<eng::Object> mLockIcon;  // the padlock over a locked stage, "Lock"
   std::array<eng::Weak<eng::Object>, 3> stars;
   bool hasRecord = false;
   StageItemData mStageItemData;

@@ -134,6 +134,9 @@ void LobbyUI::Awake() {
       };
       list->Bind();
     }
+    // The lists' ways out step aside while a popup (a stage's start popup) stands over them.
+    for (const char* p : {"ChapterListView/BtnClose", "StageList/Popup/BtnClose", "StageList/Popup/BtnPrev"})
+      SetCloseButton(mListObj->Find(p));
   }
   DialogManager::sLobbyTalker = [](TalkSituation sit, int cNum) {
     LobbyTalk* t = LobbyTalk::Current();
@@ -262,6 +265,18 @@ void LobbyUI::OnClick(eng::Object* o) {
           t->ResetToBeginning();
           t->PlayForward();
         }
+        // A hint, not a panel: it goes away by itself (a new tap starts its time again).
+        CancelInvoke(mentHideCall);
+        CancelInvoke(mentOffCall);
+        eng::Weak<eng::Object> hint(m);
+        mentHideCall = Invoke(kMentShowSeconds, [hint] {
+          if (eng::Object* h = hint.get())
+            if (auto* t = h->GetComponent<eng::TweenAlpha>()) t->PlayReverse();
+        }, true);
+        const float fade = m->GetComponent<eng::TweenAlpha>() ? m->GetComponent<eng::TweenAlpha>()->duration : 0.f;
+        mentOffCall = Invoke(kMentShowSeconds + fade, [hint] {
+          if (eng::Object* h = hint.get()) h->SetActive(false);
+        }, true);
       }
     }
   } else if (n == "AddMissionClose") {

@@ -37,6 +37,9 @@ class LobbyUI : public UIContainer {
   eng::Weak<eng::Object> extraNewIcon, extraLockIcon;
   eng::Weak<eng::Object> DailyMissionNewIcon;
   eng::Weak<eng::Object> mentLabel;
+  // The hint fades out by itself this long after it came in (seconds of real time).
+  static constexpr float kMentShowSeconds = 2.5f;
+  uint64_t mentHideCall = 0, mentOffCall = 0;
   eng::Weak<eng::Object> shipObj;
   bool shipDirForward = true;
   std::string TotalTime;

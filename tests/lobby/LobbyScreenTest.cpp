@@ -1,8 +1,10 @@
 // The lobby screen with its real layout and the shipped tables: the next stage, the chapter
 // advance and opening talk, the carousel and the stage list, the greeting.
 #include <filesystem>
+#include <functional>
 
 #include "core/EncryptedPlayerPrefs.h"
+#include "stage/StartPopupUI.h"
 #include "tests/lobby/LobbyTestSupport.h"
 
 namespace {
@@ -110,6 +112,24 @@ TEST_F(LobbyScreenTest, CarouselOpensOnTheRecentChapterAndLabelsFollow) {
   EXPECT_EQ(TopName(), "ExitPopup");
 }
 
+TEST_F(LobbyScreenTest, CarouselStageCountReadsInEveryLanguage) {
+  ReturningPlayer(3);
+  const std::string n = std::to_string(TableReader::instance->ChapterContainStageNoDic.at(1));
+  const struct {
+    const char* country;
+    std::string text;
+  } cases[] = {{"Kr", "스테이지 " + n + "개"}, {"En", n + " stages"}, {"Jp", "全" + n + "ステージ"},
+               {"Es", n + " niveles"}, {"Fre", n + " niveaux"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    gm->mCountryStr = c.country;
+    LobbyUI* lobby = EnterLobby();
+    Tap(lobby->stageListBtn.get());
+    Frames(1);
+    EXPECT_EQ(Text("UI Root/LobbyUI/ScrollList/ChapterListView/ChapterLength"), c.text);
+  }
+}
+
 TEST_F(LobbyScreenTest, RecentStageBeyondTheChaptersPlacesTheCarouselBeforeTheFirst) {
   ReturningPlayer(3);
   gm->SetRecentStageNum(100000);
@@ -138,6 +158,9 @@ TEST_F(LobbyScreenTest, StageListShowsStoredStarsTheNowMarkAndLocks) {
     EXPECT_EQ(cell->mStageItemData.miNo, stage);
     const std::string sprite = cell->mImg_Lock->spriteName();
     EXPECT_EQ(sprite, stage <= 7 ? "StageItem_Icon" : stage == 8 ? "StageItem_Now" : "StageItem_Lock");
+    // A locked stage shows its padlock; an open one none.
+    ASSERT_TRUE(cell->mLockIcon);
+    EXPECT_EQ(cell->mLockIcon->ActiveInHierarchy(), stage > 8);
     for (int s = 0; s < 3; ++s)
       EXPECT_EQ(cell->stars[s]->ActiveSelf(), stage <= 7 && s < stage % 3 + 1);
     EXPECT_EQ(gm->mStageTable.Get(stage)->miStarNum, stage <= 7 ? stage % 3 + 1 : 0);
@@ -152,6 +175,46 @@ TEST_F(LobbyScreenTest, StageListShowsStoredStarsTheNowMarkAndLocks) {
   EXPECT_TRUE(list->IsCarouselOpen());
 }
 
+// The close buttons a player can see (every close button is drawn with the same cross).
+std::vector<eng::Object*> VisibleCloseButtons() {
+  std::vector<eng::Object*> out;
+  std::function<void(eng::Object*)> walk = [&](eng::Object* o) {
+    if (!o || !o->ActiveInHierarchy()) return;
+    if (auto* s = o->GetComponent<eng::Sprite>(); s && s->spriteName() == "Popup_CloseX") out.push_back(o);
+    for (size_t i = 0; i < o->ChildCount(); ++i) walk(o->Child(i));
+  };
+  walk(eng::Object::FindGlobal("UI Root"));
+  walk(eng::Object::FindGlobal("Popup Root"));
+  return out;
+}
+
+TEST_F(LobbyScreenTest, APopupOverTheStageListShowsOneCloseButton) {
+  ReturningPlayer(7);
+  LobbyUI* lobby = EnterLobby();
+  Tap(lobby->stageListBtn.get());
+  Tap(lobby->ScrollView()->Ch_ListObj[0]->GetObject());
+  ASSERT_TRUE(lobby->ScrollView()->IsStageListOpen());
+  Frames(2);
+  ASSERT_EQ(VisibleCloseButtons().size(), 1u);
+  eng::Object* listClose = VisibleCloseButtons()[0];
+  EXPECT_TRUE(eng::Object::FindGlobal("UI Root/LobbyUI/ScrollList/StageList/Popup/BtnPrev")->ActiveInHierarchy());
+
+  StartPopupUI* start = gm->ShowStartPopup(8);
+  ASSERT_NE(start, nullptr);
+  Frames(30);
+  const std::vector<eng::Object*> shown = VisibleCloseButtons();
+  ASSERT_EQ(shown.size(), 1u) << "one close button for the stack";
+  EXPECT_EQ(shown[0], start->CloseBtn.get());
+  EXPECT_FALSE(eng::Object::FindGlobal("UI Root/LobbyUI/ScrollList/StageList/Popup/BtnPrev")->ActiveInHierarchy());
+
+  // Closed: the stage list is on top again, with its own ways out.
+  BackKey();
+  Frames(30);
+  ASSERT_EQ(gm->mStartPopup.get(), nullptr);
+  EXPECT_EQ(VisibleCloseButtons(), std::vector<eng::Object*>{listClose});
+  EXPECT_TRUE(eng::Object::FindGlobal("UI Root/LobbyUI/ScrollList/StageList/Popup/BtnPrev")->ActiveInHierarchy());
+}
+
 TEST_F(LobbyScreenTest, ExtraHintReplaysInTheFirstChapters) {
   ReturningPlayer(2);
   LobbyUI* lobby = EnterLobby();
@@ -162,6 +225,11 @@ TEST_F(LobbyScreenTest, ExtraHintReplaysInTheFirstChapters) {
     RunSeconds(0.5);
   }
   EXPECT_TRUE(startPopups.empty());
+  // The hint goes away by itself, counted from the last tap.
+  RunSeconds(LobbyUI::kMentShowSeconds - 0.6);
+  EXPECT_TRUE(lobby->mentLabel->ActiveSelf());
+  RunSeconds(1.0);
+  EXPECT_FALSE(lobby->mentLabel->ActiveSelf());
 }
 
 TEST_F(LobbyScreenTest, StarBoxLabelAfterTheLastPuzzle) {
