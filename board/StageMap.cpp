@@ -5,6 +5,7 @@
 
 #include "blocks/BlockType.h"
 #include "board/GimmickMapCheck.h"
+#include "board/GoalMapCheck.h"
 #include "engine/Log.h"
 
 namespace {
@@ -306,6 +307,7 @@ std::vector<std::string> CheckMap(const MapData& map) {
     }
   }
   for (std::string& g : CheckGimmickMap(map)) out.push_back(std::move(g));
+  for (std::string& g : CheckGoalMap(map)) out.push_back(std::move(g));
   for (const std::string& fault : CheckContraptions(map)) out.push_back(where + fault);
   return out;
 }

@@ -28,8 +28,19 @@ std::optional<int> BlockToken(const std::string& t) {
       {".", 0},  {"_", 50}, {"R", 1},  {"O", 7},  {"Y", 13}, {"G", 19},
       {"B", 25}, {"P", 31}, {"K", 85}, {"D", 41},
       {"Red", 1}, {"Orange", 7}, {"Yellow", 13}, {"Green", 19}, {"Blue", 25}, {"Purple", 31}, {"Black", 85},
+      // Placed specials and pieces.
+      {"CB", 48}, {"A", 39}, {"A2", 40}, {"N", 38}, {"L", 61}, {"Su", 72}, {"Ik", 73}, {"Bs", 63},
+      {"D1", 41}, {"D2", 42}, {"D3", 43}, {"D4", 44},
   };
   if (auto it = legend.find(t); it != legend.end()) return it->second;
+  // A colour letter and v, h or b: that colour's vertical line block, horizontal line block or
+  // bomb ("Rv", "Bh", "Yb").
+  static const std::string colourLetters = "ROYGBP";
+  if (t.size() == 2) {
+    const size_t c = colourLetters.find(t[0]);
+    const size_t k = std::string("vhb").find(t[1]);
+    if (c != std::string::npos && k != std::string::npos) return static_cast<int>(1 + 6 * c + 1 + k);
+  }
   if (auto n = BlockTypeByName(t)) return ToInt(*n);
   if (auto v = ParseInt(t)) return *v;
   return std::nullopt;
@@ -45,6 +56,7 @@ std::optional<int> TileToken(const std::string& t, bool front) {
   static const std::map<std::string, int> frontLegend = {
       {"F1", 14}, {"F2", 15}, {"F3", 16}, {"F4", 17}, {"P1", 18}, {"P2", 19}, {"I1", 20},
       {"I2", 21}, {"I3", 22}, {"I4", 23}, {"W", 25},  {"E", 26},
+      {"C1", 110}, {"C2", 111}, {"C3", 112}, {"C4", 113}, {"C5", 114}, {"Bg", 33}, {"T", 34}, {"Bb", 101},
   };
   if (auto it = common.find(t); it != common.end()) return it->second;
   const auto& own = front ? frontLegend : back;

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "blocks/BlockType.h"
 #include "board/StageMap.h"
+#include "board/TileType.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -109,6 +111,54 @@ TEST(StageMapCheck, NamesTheMapAndCellOfEachFault) {
   rows.pop_back();
   stagemap::DealStageMapCells(rows, shortMap);
   EXPECT_NE(JoinFaults(stagemap::CheckMap(shortMap)).find("map Short: holds 396 cells, not 405"), std::string::npos);
+}
+
+TEST(StageMapSource, PlacedSpecialsAndPiecesHaveShortNames) {
+  const MapData m = Compile(SimpleMap("Placed", "blocks\nRv Bh Yb CB A A2 N L Su\nIk Bs D1 D4 . _ R P Ob\n" +
+                                                    Grid(". . . . . . . . .").substr(0, 18 * 7) +
+                                                    "front\nC1 C5 Bg T Bb I2 F1 P2 W\n" + Grid(". . . . . . . . .").substr(0, 18 * 8)));
+  auto kind = [&](int i) { return BlockTypeName(static_cast<BlockType>(std::stoi(m.maBlock[static_cast<size_t>(i)]))); };
+  const char* blocks[] = {"RedBlock_V", "BlueBlock_H", "YellowBlock_B", "ColorBomb", "Artifact", "Artifact_B", "Compass",
+                          "Letter_Lock", "Sugar", "Ink_Can", "Bubble_CancerLv1", "DisBLv01", "DisBLv04", "Random", "Empty",
+                          "RedBlock", "PurpleBlock", "OrangeBlock_B"};
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(kind(i), blocks[i]) << i;
+  auto front = [&](int i) { return TileTypeName(static_cast<TileType>(std::stoi(m.maFTile[static_cast<size_t>(i)]))); };
+  const char* fronts[] = {"Castella_Lv1", "Castella_Lv5", "Bag", "Torch_Off", "Bubble", "BlindLv2", "FSlateLv1", "PrisonLv2", "Web"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(front(i), fronts[i]) << i;
+  std::vector<stagemap::SourceError> errors;
+  EXPECT_FALSE(stagemap::CompileMapSource(SimpleMap("Bad", "blocks\nRx . . . . . . . .\n" +
+                                                                Grid(". . . . . . . . .").substr(0, 18 * 8)),
+                                          "bad.txt", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].ToString().find("unknown block 'Rx'"), std::string::npos) << errors[0].ToString();
+}
+
+TEST(StageMapCheck, GoalsTheMapCanNeverMeetAndPiecesOffTheBoard) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* expected;  // part of the fault line; "" for none
+  };
+  auto map = [](const std::string& head, const std::string& grids) {
+    return "map Goal\nmoves 10\n" + head + "score 100\ncolours Red Blue Green\nback\n" + grids;
+  };
+  const std::string full = Grid("# # # # # # # # #");
+  const std::string holeFirst = ". # # # # # # # #\n" + full.substr(18);
+  const Case cases[] = {
+      {"colour the map never brings", map("mission Block Yellow 5\n", full), "a Block goal of YellowBlock, a colour the map neither brings nor holds"},
+      {"colour only placed", map("mission Block Yellow 5\n", full + "blocks\nY . . . . . . . .\n" + Grid(". . . . . . . . .").substr(18)), ""},
+      {"jewel goal without a jewel", map("mission JewelTile 80\n", full), "a JewelTile goal, but no jewel tile to spread from"},
+      {"jewel goal with one", map("mission JewelTile 80\n", "J # # # # # # # #\n" + full.substr(18)), ""},
+      {"artifacts with no exit", map("mission Artifact 2\n", full), "an artifact goal, but no goal tile"},
+      {"artifacts with an exit", map("mission Artifact 2\n", full.substr(0, 18 * 8) + "# # # # Gl # # # #\n"), ""},
+      {"piece on a hole", map("mission Score 100\n", holeFirst + "blocks\nN . . . . . . . .\n" + Grid(". . . . . . . . .").substr(18)),
+       "cell (0,0) [0]: Compass is placed where the map has no cell"},
+  };
+  for (const Case& c : cases) {
+    const std::string all = JoinFaults(stagemap::CheckMap(Compile(c.source)));
+    if (std::string(c.expected).empty()) EXPECT_EQ(all, "") << c.what;
+    else EXPECT_NE(all.find(std::string("map Goal: ") + c.expected), std::string::npos) << c.what << ":\n" << all;
+  }
 }
 
 TEST(StageMapAsset, DealsCellsInRunsOfNineToTheFiveLayers) {

@@ -1,0 +1,1 @@
+target_sources(gh_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/GoalMapCheck.cpp)
