@@ -60,8 +60,11 @@ struct Stage {
     for (int f = 0; f < 1200 && !(engine->ActiveSceneName() == "Game" && gm->mgamestate == GameState::InputWait); ++f)
       engine->RunFrame();
     KeepGoing();
-    engine->RunFrames(120);
-    ui->DrawNow();
+    // Two seconds of play drawn as a window draws them, so the screen is as a player sees it.
+    for (int f = 0; f < 120; ++f) {
+      engine->RunFrame();
+      ui->DrawNow();
+    }
   }
   ~Stage() {
     if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
@@ -91,7 +94,11 @@ struct Stage {
         a->UpdateData();
         b->mSType = SBlockType::VLine;
         b->UpdateData();
-        if (gm->StartSwapTurn(a, Direction::Down)) return true;
+        // As a player's drag does: the hint stops before the swap, and its timer goes on after.
+        gm->HintClear(true);
+        const bool swapped = gm->StartSwapTurn(a, Direction::Down);
+        gm->HintClear(false);
+        if (swapped) return true;
         return false;
       }
     return false;
@@ -129,7 +136,7 @@ void BM_StagePairFrame(benchmark::State& state) {
       state.SkipWithError("the pair did not settle");
       break;
     }
-    s.engine->RunFrames(30);  // the hint timer and the partner settle
+    s.engine->RunFrames(120);  // the board comes to rest, the partner settles
     state.ResumeTiming();
   }
   const double n = static_cast<double>(std::max<int64_t>(1, frames));

@@ -153,6 +153,21 @@ json Resolve(const json& j, const json& palette) {
   return j;
 }
 
+bool Opaque(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  bool all = true;
+  for (int y = 0; y < s->h && all; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 255) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
 }  // namespace
 
 void Atlas::AddSurface(const std::string& name, SDL_Surface* surf, const float border[4], float ppu) {
@@ -170,6 +185,7 @@ void Atlas::AddSurface(const std::string& name, SDL_Surface* surf, const float b
   e.surface = copy;
   e.frame.name = name;
   e.frame.pixelsPerUnit = ppu > 0 ? ppu : 1.f;
+  e.frame.opaque = Opaque(copy);
   if (border)
     for (int i = 0; i < 4; ++i) e.frame.border[i] = std::max(0.f, border[i]);
   s.sprites.emplace(name, e);

@@ -23,6 +23,7 @@ struct SpriteFrame {
   SDL_Rect rect{};        // pixels within the page
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
   float pixelsPerUnit = 1.f;       // pixels of art per UI unit (drawn size = pixels / ppu)
+  bool opaque = false;             // no pixel of the picture is transparent
 };
 
 class Atlas {

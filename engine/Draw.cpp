@@ -38,6 +38,7 @@ SDL_Color ToSdl(Color c, float alpha) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+  DropLayer();
   ClearTextureCaches();
   if (gCurrentRenderer == this) gCurrentRenderer = nullptr;
   if (white_) SDL_DestroyTexture(white_);
@@ -71,7 +72,7 @@ bool Renderer::OpenWindow(const std::string& title) {
     window_ = nullptr;
     return false;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (gCurrentRenderer) ClearTextureCaches();
   gCurrentRenderer = this;
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
@@ -93,7 +94,7 @@ bool Renderer::OpenHeadless(int w, int h) {
     surface_ = nullptr;
     return false;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (gCurrentRenderer) ClearTextureCaches();
   gCurrentRenderer = this;
   outW_ = w;
@@ -106,7 +107,7 @@ void Renderer::SetTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Renderer::BeginFrame() {
+void Renderer::BeginFrame(bool clear) {
   if (!renderer_) return;
   gCurrentRenderer = this;
   if (!surface_) SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
@@ -119,16 +120,71 @@ void Renderer::BeginFrame() {
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
   }
   drawCalls_ = triangles_ = 0;
+  if (clear) Clear();
+  SetClip(nullptr);
+}
+
+void Renderer::Clear() {
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // Letterbox bars: a deep harbour navy, so the canvas edge reads as a frame.
-  SDL_SetRenderDrawColor(renderer_, 0x10, 0x1c, 0x2e, 255);
-  SDL_RenderClear(renderer_);
+  // An opaque clear: the canvas black, and a deep harbour navy for the letterbox bars around it
+  // (so the canvas edge reads as a frame). Fills never blend.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Rect canvas{static_cast<int>(std::lround(box_.offsetX)), static_cast<int>(std::lround(box_.offsetY)),
                   static_cast<int>(std::lround(Canvas::kWidth * box_.scale)),
                   static_cast<int>(std::lround(Canvas::kHeight * box_.scale))};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderFillRect(renderer_, &canvas);
-  SetClip(nullptr);
+  const bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < outW_ || canvas.h < outH_;
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, 0x10, 0x1c, 0x2e, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+}
+
+// ----- The static layer ---------------------------------------------------------------------
+
+bool Renderer::HasLayer() const {
+  return layer_ && layerGen_ == detail::TextureGeneration() && layerW_ == outW_ && layerH_ == outH_;
+}
+
+void Renderer::DropLayer() {
+  if (layer_ && layerGen_ == detail::TextureGeneration()) SDL_DestroyTexture(layer_);
+  layer_ = nullptr;
+}
+
+bool Renderer::BeginLayer() {
+  if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return false;
+  Flush();
+  if (!HasLayer()) {
+    DropLayer();
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!layer_) return false;
+    layerW_ = outW_;
+    layerH_ = outH_;
+    layerGen_ = detail::TextureGeneration();
+  }
+  if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+    DropLayer();
+    return false;
+  }
+  Clear();
+  return true;
+}
+
+void Renderer::EndLayer() {
+  Flush();
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Renderer::DrawLayer() {
+  if (!HasLayer()) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+  ++drawCalls_;
 }
 
 void Renderer::Flush() {
@@ -187,6 +243,13 @@ bool Renderer::SavePNG(const std::filesystem::path& file) {
   return ok;
 }
 
+bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
+  if (!renderer_) return false;
+  Flush();
+  out.assign(static_cast<size_t>(outW_) * outH_, 0);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), outW_ * 4) == 0;
+}
+
 // ----- DrawContext --------------------------------------------------------------------------
 
 float DrawContext::PixelScale() const {
@@ -216,7 +279,7 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
 // An unrotated quad whose uv rectangle is aligned with it is copied with SDL_RenderCopy: exact
 // texel placement and filtered scaling on every renderer (the software rasteriser's triangles
 // are neither).
-bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque) {
   if (transform.b != 0 || transform.c != 0) return false;
   if (pos[0].y != pos[1].y || pos[1].x != pos[2].x || pos[2].y != pos[3].y || pos[3].x != pos[0].x) return false;
   if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
@@ -250,15 +313,19 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   if (col.a == 0) return true;
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
+  // Blending only where something shows through: an opaque picture at full alpha is copied.
+  SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(r_.renderer_, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+
   ++r_.drawCalls_;
   r_.triangles_ += 2;
   return true;
 }
 
-void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c) {
+void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque) {
   if (!r_.renderer_) return;
-  if (CopyAligned(tex, pos, uv, c)) return;
+  if (CopyAligned(tex, pos, uv, c, opaque)) return;
+  if (tex.tex) SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
   // SDL's software rasteriser loses texture precision on very large triangles: big textured
   // quads are drawn as a grid of smaller ones.
   if (tex.tex && r_.surface_) {
@@ -287,14 +354,14 @@ void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4
   Triangles(tex, v, 6);
 }
 
-void DrawContext::Quad(const GpuTexture& tex, Rect l, Rect uv, Color c) {
+void DrawContext::Quad(const GpuTexture& tex, Rect l, Rect uv, Color c, bool opaque) {
   // uv rect: xMin/xMax across, yMin is the top row of the texture (v grows downward).
   const Vec2 p[4] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
   const Vec2 t[4] = {{uv.xMin, uv.yMax}, {uv.xMax, uv.yMax}, {uv.xMax, uv.yMin}, {uv.xMin, uv.yMin}};
-  Quad(tex, p, t, c);
+  Quad(tex, p, t, c, opaque);
 }
 
-void DrawContext::SolidRect(Rect local, Color c) { Quad(GpuTexture{}, local, Rect{0, 0, 1, 1}, c); }
+void DrawContext::SolidRect(Rect local, Color c) { Quad(GpuTexture{}, local, Rect{0, 0, 1, 1}, c, true); }
 
 // ----- Texture cache ------------------------------------------------------------------------
 

@@ -50,10 +50,24 @@ class Renderer {
   int OutputHeight() const { return outH_; }
   const Letterbox& Box() const { return box_; }
 
-  void BeginFrame();  // clears, fits the canvas to the current output size
+  // Fits the canvas to the current output size and clears (unless a static layer will cover it).
+  void BeginFrame(bool clear = true);
+  void Clear();
   void EndFrame();    // flushes; presents when there is a window
   // Saves what was drawn last as a PNG of the output size (the canvas size when headless).
   bool SavePNG(const std::filesystem::path& file);
+  // The pixels drawn last (ARGB, row by row, output size); false when there is nothing to read.
+  bool ReadPixels(std::vector<uint32_t>& out);
+
+  // The static layer: what is drawn between BeginLayer and EndLayer goes into a kept texture of
+  // the output size (cleared first); DrawLayer copies the kept texture to the output, without
+  // blending, in that frame or a later one. BeginLayer is false where the renderer cannot draw
+  // into a texture.
+  bool BeginLayer();
+  void EndLayer();
+  void DrawLayer();
+  bool HasLayer() const;
+  void DropLayer();
 
   // Draw statistics of the last frame.
   int DrawCalls() const { return drawCalls_; }
@@ -77,6 +91,9 @@ class Renderer {
   std::vector<SDL_Vertex> verts_;
   int drawCalls_ = 0, triangles_ = 0;
   bool ownsVideo_ = false;
+  SDL_Texture* layer_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  unsigned layerGen_ = 0;
 };
 
 // What a widget draws through. Positions are in the widget's local units; the context applies
@@ -89,9 +106,11 @@ class DrawContext {
   Affine2 transform;
   float alpha = 1.f;
 
-  // A textured quad: corners in order bottom-left, bottom-right, top-right, top-left.
-  void Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c);
-  void Quad(const GpuTexture& tex, Rect local, Rect uv, Color c);
+  // A textured quad: corners in order bottom-left, bottom-right, top-right, top-left. `opaque`:
+  // the part of the texture drawn has no transparent pixel, so at full alpha it is copied
+  // without blending.
+  void Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque = false);
+  void Quad(const GpuTexture& tex, Rect local, Rect uv, Color c, bool opaque = false);
   void SolidRect(Rect local, Color c);
   // Triangles (three vertices each); the vertex colours are multiplied by the context's alpha.
   void Triangles(const GpuTexture& tex, const UIVertex* v, int count);
@@ -102,7 +121,7 @@ class DrawContext {
   void SetClip(const Rect* uiClip) { r_.SetClip(uiClip); }
 
  private:
-  bool CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c);
+  bool CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque);
   Renderer& r_;
 };
 

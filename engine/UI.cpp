@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/UIEvents.h"
@@ -330,11 +331,65 @@ void UISystem::InputPhase() {
   }
 }
 
+namespace {
+
+uint64_t EntrySignature(const PanelEntry& p, const PanelEntry::W& w) {
+  uint64_t h = w.w->DrawSignature();
+  h = HashBytes(&w.w, sizeof w.w, h);
+  const float f[11] = {w.m.a, w.m.b, w.m.c, w.m.d, w.m.tx, w.m.ty, p.alpha, p.clip ? p.clipRect.xMin : 0.f,
+                       p.clip ? p.clipRect.yMin : 0.f, p.clip ? p.clipRect.xMax : 0.f, p.clip ? p.clipRect.yMax : 1e9f};
+  return HashBytes(f, sizeof f, h);
+}
+
+// Where a widget may draw, in output pixels (one pixel wider on each side for filtering), or
+// everything when the widget cannot say.
+Rect ScreenBounds(const PanelEntry& p, const PanelEntry::W& w, const Letterbox& box) {
+  Rect local;
+  if (!w.w->DrawBounds(local)) return {-1e9f, -1e9f, 1e9f, 1e9f};
+  const Vec2 c[4] = {{local.xMin, local.yMin}, {local.xMax, local.yMin}, {local.xMax, local.yMax}, {local.xMin, local.yMax}};
+  Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const Vec2& v : c) {
+    const Vec2 s = box.UIToScreen(w.m.Apply(v));
+    r = {std::min(r.xMin, s.x), std::min(r.yMin, s.y), std::max(r.xMax, s.x), std::max(r.yMax, s.y)};
+  }
+  if (p.clip) {
+    const Vec2 a = box.UIToScreen({p.clipRect.xMin, p.clipRect.yMax}), b = box.UIToScreen({p.clipRect.xMax, p.clipRect.yMin});
+    r = r.Intersect(Rect{a.x, a.y, b.x, b.y});
+  }
+  return {r.xMin - 1, r.yMin - 1, r.xMax + 1, r.yMax + 1};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+}  // namespace
+
+// The static layer: widgets that drew the same for a few frames (backgrounds, board tiles, HUD
+// panels and their captions) and that no changing widget drawn before them overlaps are drawn
+// once, in their order, into a kept texture; later frames copy it and draw only the others, in
+// their order, over it. That is the same picture: nothing drawn over a kept widget in the full
+// order is left out of the layer's copy, and nothing under one is drawn after it. Any change to
+// a kept widget, or a changing widget moving under one, drops the layer.
+struct UISystem::Layer {
+  struct Aged {
+    uint64_t sig = 0;
+    int frames = 0;  // frames drawn with this signature
+    bool seen = false;
+  };
+  std::unordered_map<const Widget*, Aged> age;
+  std::vector<std::pair<const Widget*, uint64_t>> kept;      // the layer's widgets, in order
+  std::vector<std::pair<const Widget*, uint64_t>> candidate;  // what would be kept now
+  int steady = 0;  // frames the candidate held
+  unsigned rebuilds = 0;
+};
+
 void UISystem::DrawPhase() {
   Renderer& r = GetRenderer();
   if (!r.IsOpen()) return;
-  r.BeginFrame();
-  Screen::SetSize(r.OutputWidth(), r.OutputHeight());
+  if (!layer_) layer_ = std::make_unique<Layer>();
+  Layer& L = *layer_;
+  r.BeginFrame(false);
   Frame f;
   f.wantColliders = false;
   f.Build(engine_);
@@ -342,23 +397,117 @@ void UISystem::DrawPhase() {
   order.reserve(f.panels.size());
   for (auto& p : f.panels) order.push_back(&p);
   std::stable_sort(order.begin(), order.end(), [](const PanelEntry* a, const PanelEntry* b) { return PanelLess(*a, *b); });
-  DrawContext ctx(r);
-  int count = 0;
+  struct Item {
+    PanelEntry* panel;
+    PanelEntry::W* w;
+    uint64_t sig;
+    Rect box;
+    bool steady;
+  };
+  std::vector<Item> items;
+  for (auto& [w, a] : L.age) a.seen = false;
+  constexpr int kSteadyFrames = 60;
   for (PanelEntry* p : order) {
     if (p->widgets.empty() || p->alpha <= 0.f) continue;
     std::stable_sort(p->widgets.begin(), p->widgets.end(),
                      [](const PanelEntry::W& a, const PanelEntry::W& b) { return a.depth < b.depth; });
-    ctx.SetClip(p->clip ? &p->clipRect : nullptr);
     for (auto& w : p->widgets) {
       if (w.w->alpha <= 0.f || w.w->color.a <= 0.f) continue;
-      ctx.transform = w.m;
-      ctx.alpha = p->alpha;
-      w.w->Draw(ctx);
-      ++count;
+      w.w->RefreshSize();  // a label's size follows its text: its bounds are those it will draw
+      const uint64_t sig = EntrySignature(*p, w);
+      Layer::Aged& a = L.age[w.w];
+      a.frames = a.sig == sig ? a.frames + 1 : 1;
+      a.sig = sig;
+      a.seen = true;
+      items.push_back({p, &w, sig, ScreenBounds(*p, w, r.Box()), a.frames >= kSteadyFrames});
     }
   }
+  for (auto it = L.age.begin(); it != L.age.end();) it = it->second.seen ? std::next(it) : L.age.erase(it);
+
+  // Is the kept layer still the picture of its widgets (else it is stale), and does nothing
+  // drawn before one of them in the full order overlap it (else it is covered this frame)?
+  std::vector<bool> inLayer(items.size(), false);
+  bool stale = !layerEnabled_ || L.kept.empty() || !r.HasLayer(), covered = false;
+  if (!stale) {
+    std::vector<Rect> others;
+    size_t next = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = items[i];
+      if (next < L.kept.size() && L.kept[next].first == it.w->w && L.kept[next].second == it.sig) {
+        for (size_t k = 0; !covered && k < others.size(); ++k) covered = Overlaps(others[k], it.box);
+        inLayer[i] = true;
+        ++next;
+      } else {
+        others.push_back(it.box);
+      }
+    }
+    stale = next != L.kept.size();
+  }
+  if (stale) L.kept.clear();
+  if (stale || covered) std::fill(inLayer.begin(), inLayer.end(), false);
+  // What could be kept now: steady widgets with nothing unsteady under them.
+  std::vector<std::pair<const Widget*, uint64_t>> cand;
+  std::vector<bool> inCand(items.size(), false);
+  {
+    std::vector<Rect> others;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = items[i];
+      bool ok = it.steady;
+      for (size_t k = 0; ok && k < others.size(); ++k) ok = !Overlaps(others[k], it.box);
+      // A widget that something changing passes under counts as changing for a while: it would
+      // only drop the layer again.
+      if (it.steady && !ok) L.age[it.w->w].frames = 0;
+      if (ok) {
+        cand.emplace_back(it.w->w, it.sig);
+        inCand[i] = true;
+      } else {
+        others.push_back(it.box);
+      }
+    }
+  }
+  L.steady = cand == L.candidate ? L.steady + 1 : 0;
+  L.candidate = cand;
+  // A new layer when there is none, or when a clearly larger one has held for a while.
+  constexpr size_t kMinLayer = 4;
+  constexpr int kGrowFrames = 10;
+  const bool rebuild = layerEnabled_ && cand.size() >= kMinLayer && cand != L.kept &&
+                       (L.kept.empty() || covered || (L.steady >= kGrowFrames && cand.size() >= L.kept.size() + kMinLayer));
+
+  DrawContext ctx(r);
+  const PanelEntry* clipFor = nullptr;
+  auto draw = [&](const Item& it) {
+    if (it.panel != clipFor) {
+      ctx.SetClip(it.panel->clip ? &it.panel->clipRect : nullptr);
+      clipFor = it.panel;
+    }
+    ctx.transform = it.w->m;
+    ctx.alpha = it.panel->alpha;
+    it.w->w->Draw(ctx);
+  };
+  if (rebuild && r.BeginLayer()) {
+    ++L.rebuilds;
+    clipFor = nullptr;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (inCand[i]) draw(items[i]);
+    r.EndLayer();
+    clipFor = nullptr;
+    L.kept = std::move(cand);
+    inLayer = std::move(inCand);
+  } else if (rebuild) {
+    layerEnabled_ = false;  // the renderer cannot keep one
+  }
+  const bool useLayer = !L.kept.empty() && (rebuild || !covered);
+  if (useLayer) r.DrawLayer();
+  else r.Clear();
+  int count = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (inLayer[i]) continue;
+    draw(items[i]);
+    ++count;
+  }
   ctx.SetClip(nullptr);
-  lastWidgets_ = count;
+  lastWidgets_ = static_cast<int>(items.size());
+  layerWidgets_ = static_cast<int>(L.kept.size());
   drewOnce_ = true;
   if (!pendingShot_.empty()) {
     lastShotOk_ = r.SavePNG(pendingShot_);  // before presenting: the back buffer is undefined afterwards

@@ -38,8 +38,13 @@ class UISystem {
   Vec2 UIToScreen(Vec2 ui) const;
 
   int LastWidgetCount() const { return lastWidgets_; }
+  // Widgets of the last frame drawn from the static layer of unchanged widgets.
+  int LastLayerWidgetCount() const { return layerWidgets_; }
+  // The static layer (on by default); off, every widget is drawn every frame.
+  void SetStaticLayer(bool on) { layerEnabled_ = on; }
 
   struct State;  // input and hit-test state
+  struct Layer;  // the static layer's bookkeeping
 
  private:
   void InputPhase();
@@ -53,6 +58,9 @@ class UISystem {
   bool lastShotOk_ = false;
   int lastWidgets_ = 0;
   UISystem* previous_ = nullptr;
+  std::unique_ptr<Layer> layer_;
+  bool layerEnabled_ = true;
+  int layerWidgets_ = 0;
 };
 
 }  // namespace eng

@@ -58,6 +58,22 @@ float Widget::FinalAlpha() const {
   return alpha * (p ? p->FinalAlpha() : 1.f);
 }
 
+uint64_t HashBytes(const void* data, size_t n, uint64_t h) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+uint64_t Widget::DrawSignature() const {
+  static uint64_t fresh = 0;
+  return HashBytes(&++fresh, sizeof fresh, reinterpret_cast<uintptr_t>(this));
+}
+
+uint64_t Widget::HashWith(uint64_t h) const {
+  const float f[10] = {size.x, size.y, pivot.x, pivot.y, color.r, color.g, color.b, color.a, alpha, 0.f};
+  return HashBytes(f, sizeof f, h);
+}
+
 // ----- Panel --------------------------------------------------------------------------------
 
 Panel* Panel::ParentPanel() const {
@@ -200,6 +216,14 @@ void Label::Draw(DrawContext& ctx) {
   if (c.marked.Valid()) ctx.Quad(c.marked.t, r, uv, Color{1, 1, 1, a});
 }
 
+uint64_t Label::DrawSignature() const {
+  uint64_t h = HashString(text_, 0x1abe1);
+  const float f[5] = {width, lineSpacing, effectDistance, effectColor.r + 2 * effectColor.g, effectColor.b + 2 * effectColor.a};
+  h = HashBytes(f, sizeof f, h);
+  const int i[6] = {fontSize, bold, static_cast<int>(alignment), wrap, markup, static_cast<int>(effect)};
+  return HashWith(HashBytes(i, sizeof i, h));
+}
+
 // ----- Sprite -------------------------------------------------------------------------------
 
 bool Sprite::HasPicture() const { return Atlas::Has(spriteName_); }
@@ -309,7 +333,7 @@ void Sprite::Draw(DrawContext& ctx) {
         if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
         const Vec2 p[4] = {{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
         const Vec2 t[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
-        ctx.Quad(tex, p, t, tint);
+        ctx.Quad(tex, p, t, tint, f->opaque);
       }
     return;
   }
@@ -328,7 +352,7 @@ void Sprite::Draw(DrawContext& ctx) {
       }
       const Vec2 p[4] = {{q.xMin, q.yMin}, {q.xMax, q.yMin}, {q.xMax, q.yMax}, {q.xMin, q.yMax}};
       const Vec2 t[4] = {uvAt(q.xMin, q.yMin), uvAt(q.xMax, q.yMin), uvAt(q.xMax, q.yMax), uvAt(q.xMin, q.yMax)};
-      ctx.Quad(tex, p, t, tint);
+      ctx.Quad(tex, p, t, tint, f->opaque);
       return;
     }
     // Radial: a fan from the centre, clockwise from 12 o'clock (counter-clockwise inverted).
@@ -357,7 +381,15 @@ void Sprite::Draw(DrawContext& ctx) {
 
   const Vec2 p[4] = {{r.xMin, r.yMin}, {r.xMax, r.yMin}, {r.xMax, r.yMax}, {r.xMin, r.yMax}};
   const Vec2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  ctx.Quad(tex, p, t, tint);
+  ctx.Quad(tex, p, t, tint, f->opaque);
+}
+
+uint64_t Sprite::DrawSignature() const {
+  uint64_t h = HashString(spriteName_, 0x5b1);
+  const float f[6] = {fillAmount, border[0], border[1], border[2], border[3], 0.f};
+  h = HashBytes(f, sizeof f, h);
+  const int i[5] = {static_cast<int>(type), static_cast<int>(fillDirection), fillInvert, flipX, flipY};
+  return HashWith(HashBytes(i, sizeof i, h));
 }
 
 // ----- Texture ------------------------------------------------------------------------------
@@ -383,6 +415,14 @@ void Texture::Draw(DrawContext& ctx) {
     return;
   }
   ctx.Quad(t, LocalRect(), tuv, TintColor());
+}
+
+uint64_t Texture::DrawSignature() const {
+  uint64_t h = HashString(path_, 0x7e7);
+  const float f[4] = {uvRect.xMin, uvRect.yMin, uvRect.xMax, uvRect.yMax};
+  h = HashBytes(f, sizeof f, h);
+  const int i[2] = {flipX, flipY};
+  return HashWith(HashBytes(i, sizeof i, h));
 }
 
 // ----- BoxCollider --------------------------------------------------------------------------

@@ -47,7 +47,22 @@ class Widget : public Component {
 
   // Drawing: `ctx.transform` is this object's world transform and `ctx.alpha` the panels' alpha.
   virtual void Draw(DrawContext& ctx) = 0;
+  // A summary of everything Draw depends on besides the transform and the panels: equal values
+  // in two frames mean the widget draws the same pixels (the UI keeps unchanged widgets at the
+  // bottom of the frame in a static layer). By default a new value each time: drawn afresh.
+  virtual uint64_t DrawSignature() const;
+  // The rectangle (local units) that holds every pixel Draw may touch; false when the widget
+  // cannot say (it may draw anywhere).
+  virtual bool DrawBounds(Rect& local) const { (void)local; return false; }
+
+ protected:
+  // The base fields (size, pivot, colour, alpha) hashed with `more` bytes.
+  uint64_t HashWith(uint64_t seed) const;
 };
+
+// FNV-1a over bytes, for draw signatures.
+uint64_t HashBytes(const void* data, size_t n, uint64_t seed = 1469598103934665603ull);
+inline uint64_t HashString(std::string_view s, uint64_t seed) { return HashBytes(s.data(), s.size(), seed); }
 
 // A drawing group: depth and sorting order, an alpha that multiplies every widget below it,
 // and an optional clipping rectangle (local units, moved by clipOffset for scroll views).
@@ -117,6 +132,11 @@ class Label : public Widget {
   void MakePixelPerfect() override { size = PrintedSize(); }
   void RefreshSize() override { size = PrintedSize(); }
   void Draw(DrawContext& ctx) override;
+  uint64_t DrawSignature() const override;
+  bool DrawBounds(Rect& local) const override {
+    local = LocalRect();
+    return true;
+  }
 
   struct Cache;  // the printed texture and the properties it was printed with
 
@@ -151,6 +171,11 @@ class Sprite : public Widget {
   bool HasPicture() const;  // false: the placeholder is drawn
   void MakePixelPerfect() override;
   void Draw(DrawContext& ctx) override;
+  uint64_t DrawSignature() const override;
+  bool DrawBounds(Rect& local) const override {
+    local = LocalRect();
+    return true;
+  }
 
  private:
   std::string spriteName_;
@@ -170,6 +195,11 @@ class Texture : public Widget {
 
   void MakePixelPerfect() override;
   void Draw(DrawContext& ctx) override;
+  uint64_t DrawSignature() const override;
+  bool DrawBounds(Rect& local) const override {
+    local = LocalRect();
+    return true;
+  }
 
  private:
   std::string path_;
