@@ -54,6 +54,7 @@ void ApplyFile(const fs::path& file, Settings& s, const std::map<std::string, bo
   std::string assets;
   take("assetsDir", assets);
   if (!assets.empty() && !given.count("assetsDir")) s.assetsDir = assets;
+  ApplyServiceSettings(j, file.string(), s.services, given);
 }
 
 // Empty when the push message can be delivered as given, else why it is ignored: a gold reward
@@ -75,7 +76,7 @@ std::string CheckedPush(const std::string& text) {
 }  // namespace
 
 std::string SettingsHelp() {
-  return "Usage: gullhaven [options]\n"
+  return std::string("Usage: gullhaven [options]\n"
          "  --help               this text\n"
          "  --headless           no window; nothing is drawn unless a screenshot asks for it\n"
          "  --fixed-step         advance exactly 1/60 s per frame (reproducible runs)\n"
@@ -94,11 +95,13 @@ std::string SettingsHelp() {
          "  --map K              with --show-stage: the stage's map to show (from 1)\n"
          "  --stage N            play stage N: the stage screen opens at once, without the title\n"
          "  --push gold=N        deliver a push message with these data (key=value, comma-separated);\n"
-         "                       messages also arrive through DIR/push_inbox.json\n"
+         "                       messages also arrive through DIR/push_inbox.json\n") +
+         ServiceSettingsHelp() +
          "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage,\n"
          "--map, --stage and --push can also stand\n"
          "in DIR/settings.json "
-         "(keys headless, fixedStep, seed, now, assetsDir); the command line wins.\n";
+         "(keys headless, fixedStep, seed, now, assetsDir, server, network, gamesAccount, adFill,\n"
+         "adFailToShow, adLoadSeconds, adRewardSeconds, adRewardTwice); the command line wins.\n";
 }
 
 ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& exeDir) {
@@ -155,6 +158,7 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
         else s.push.push_back(*v);
       }
     }
+    else if (ParseServiceOption(a, value, s.services, given, r.error)) {}
     else r.error = "unknown option " + a;
     if (!r.error.empty()) return r;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ServiceSettings.h"
+
 struct Settings {
   std::filesystem::path dataDir;    // where the preference store and settings live
   std::filesystem::path assetsDir;  // the built assets
@@ -24,6 +26,7 @@ struct Settings {
   int stage = 0;                     // > 0: play this stage in the scene "Game" at once
   std::vector<std::string> push;     // push messages to deliver, each "key=value[,key=value]"
   std::vector<std::string> warnings; // values that were ignored, one line each (the app logs them)
+  ServiceSettings services;          // the platform services' stand-ins
 };
 
 struct ParsedArgs {

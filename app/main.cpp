@@ -29,6 +29,7 @@
 #include "stage/HudEntry.h"
 #include "stage/StageViewer.h"
 #include "platform/Analytics.h"
+#include "platform/Http.h"
 #include "platform/PrefStore.h"
 #include "platform/PushInbox.h"
 
@@ -208,6 +209,9 @@ int main(int argc, char** argv) {
   if (folder != DataFolder::State::InUse) platform::Push().SetInboxFile(s.dataDir / "push_inbox.json");
   for (const std::string& p : s.push) platform::Push().QueueCommandLine(p);
   engine.AddPhaseHook(eng::Phase::Input, [] { platform::Push().Pump(); });
+  // The services' stand-ins: the server's address, the network, the games-service player, the
+  // advert network.
+  ApplyToPlatform(s.services);
 
   eng::UISystem ui(engine, windowed ? &window : nullptr);
   WindowInput input(window);
@@ -250,6 +254,7 @@ int main(int argc, char** argv) {
   }
   if (!s.screenshot.empty()) ui.SaveScreenshotNow(s.screenshot);
   engine.ApplicationQuit();
+  platform::Http().Shutdown();
   if (prefs.Dirty() && !prefs.Commit()) {
     std::fprintf(stderr, "gullhaven: the last changes to the progress were not saved%s\n",
                  prefs.ReadOnly() ? " (another game holds the data folder)" : "");

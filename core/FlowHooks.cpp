@@ -5,7 +5,6 @@
 #include "data/DialogManager.h"
 #include "data/VoiceManager.h"
 #include "engine/Log.h"
-#include "platform/GamesService.h"
 #include "platform/PushInbox.h"
 #include "stage/FieldUI.h"
 #include "stage/HudHooks.h"
@@ -40,13 +39,7 @@ bool VoicesLoaded() {
 }
 void PlayTitleMusic() { BgmLoader::Instance()->GoLobby(); }
 
-void InitLogIn() {
-  platform::GamesServiceConfig config;
-  config.enableSavedGames = true;
-  config.debugLog = false;
-  platform::GamesService().Configure(config);
-  platform::GamesService().Activate();
-}
+void InitLogIn() { GameManager::Instance()->InitLogIn(); }
 
 void SetupPush(std::function<void(const std::string&, const std::map<std::string, std::string>&)> onMessage) {
   platform::Push().CheckAndFixDependenciesAsync([onMessage](platform::PushDependencyStatus status) {

@@ -28,6 +28,7 @@
 #include "data/GameDataPart.h"
 #include "engine/Engine.h"
 #include "lobby/LobbyPart.h"
+#include "services/ServicesPart.h"
 #include "stage/FinalePart.h"
 #include "stage/HudNotices.h"
 #include "stage/ScorePart.h"
@@ -64,7 +65,8 @@ class GameManager : public eng::Component,
                     public ContraptionsPart,
                     public StagePart,
                     public MissionPart,
-                    public TurnPart {
+                    public TurnPart,
+                    public ServicesPart {
  public:
   using GameState = ::GameState;
   // The daily mission's progress is counted by the lives and daily-clock share.

@@ -179,22 +179,23 @@ void GamesServiceClient::CommitUpdate(const SavedGame& game, const std::string& 
 
 void GamesServiceClient::ReadBinaryData(const SavedGame& game, ReadFn done) {
   if (!authenticated_ || !game.valid) {
-    Later([done] { done(SavedGameStatus::NotAuthorized, {}); });
+    Later([done] { done(SavedGameStatus::NotAuthorized, {}, 0); });
     return;
   }
   json body{{"playerId", playerId_}, {"slot", game.name}};
   Request("slotRead", body.dump(), true, [done](SavedGameStatus s, const std::string& answer) {
     if (s != SavedGameStatus::Success) {
-      done(s, {});
+      done(s, {}, 0);
       return;
     }
     json j = json::parse(answer, nullptr, false);
     const json data = j.value("data", json());
-    if (!data.is_string()) {
-      done(SavedGameStatus::NetworkError, {});
+    const json played = j.value("playedTime", json(0));
+    if (!data.is_string() || !played.is_number_integer()) {
+      done(SavedGameStatus::NetworkError, {}, 0);
       return;
     }
-    done(SavedGameStatus::Success, data.get<std::string>());
+    done(SavedGameStatus::Success, data.get<std::string>(), played.get<int64_t>());
   });
 }
 

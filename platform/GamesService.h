@@ -39,7 +39,8 @@ class GamesServiceClient {
   using SignInFn = std::function<void(bool success)>;
   using OpenFn = std::function<void(SavedGameStatus, const SavedGame&)>;
   using StatusFn = std::function<void(SavedGameStatus)>;
-  using ReadFn = std::function<void(SavedGameStatus, const std::string& bytes)>;
+  // The slot's bytes and the played time of the save in it (0 for an empty slot).
+  using ReadFn = std::function<void(SavedGameStatus, const std::string& bytes, int64_t playedTimeMs)>;
 
   // Keeps the configuration; a second call replaces it.
   void Configure(const GamesServiceConfig& config);

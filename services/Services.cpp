@@ -4,7 +4,11 @@
 #include "platform/GamesService.h"
 #include "platform/Http.h"
 #include "platform/Review.h"
+#include "lobby/LobbyTalk.h"
 #include "services/AdmobManager.h"
+#include "services/GameManagerTool.h"
+#include "services/GoogleInappReviewManager.h"
+#include "services/PublicSaveLoad.h"
 
 namespace services {
 
@@ -31,6 +35,13 @@ void EnsureServices() {
   sServices = o;
   o->AddComponent<ServicePump>();
   o->AddComponent<AdmobManager>()->Initialise();
+  o->AddComponent<GameManagerTool>();
+  o->AddComponent<GoogleInappReviewManager>();
+  PublicSaveLoad::Instance()->InitLoadding();
+  // The lobby's entrance talk asks for the review prompt.
+  LobbyTalk::ReviewHook() = [] {
+    if (GoogleInappReviewManager* r = GoogleInappReviewManager::instance()) r->ShowReview();
+  };
 }
 
 }  // namespace services
