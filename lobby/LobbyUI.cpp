@@ -256,6 +256,12 @@ void LobbyUI::OnClick(eng::Object* o) {
           if (LobbyUI* lobby = self.get()) lobby->AddGoldAfterADs();
         });
     }, {}, true);
+  } else if (n == "DeleteBtn") {
+    // The cloud save's delete cannot be undone: it asks first.
+    normal();
+    gm->ShowMsgPopup(MsgPopupType::OKCancel, PopupMsg("Popup_Msg_CloudDelete"), [] {
+      GameManager::Instance()->DeleteCloudData();
+    });
   } else if (n == "extraList") {
     normal();
     if (gm->GetInt_ChapterNumber() < 4) {

@@ -1,0 +1,233 @@
+// The cloud save as a player uses it: progress made on one device (data folder), saved from the
+// options' save button, restored from the load button on a fresh device, field by field; a
+// tampered document refused whole; a cancelled sign-in; the newer save winning the slot; a
+// document that comes after the player was told the load failed.
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/EncryptedPlayerPrefs.h"
+#include "data/LM.h"
+#include "data/TableReader.h"
+#include "services/CloudSaveDocument.h"
+#include "services/PublicSaveLoad.h"
+#include "tests/services/ServiceRun.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using namespace svtest;
+
+class CloudSaveTest : public ::testing::Test {
+ protected:
+  Server server;
+  TempDir account{"account"};
+  fs::path AccountFile() const { return account.path() / "games-account.json"; }
+
+  // A device: a fresh data folder, the same games-service player.
+  std::unique_ptr<LobbyRun> Device(const TempDir& folder, int clearLevel = 0) {
+    FreshServices(server.Base(), AccountFile());
+    auto run = std::make_unique<LobbyRun>(folder.path());
+    run->EnterLobbyAsReturningPlayer(clearLevel);
+    return run;
+  }
+  // The options' save or load button, its question answered, and the outcome's message.
+  std::string SaveOrLoad(LobbyRun& run, bool save, TestOptions** out = nullptr) {
+    TestOptions* options = run.OpenOptions();
+    if (out) *out = options;
+    save ? services::AskCloudSave(*options) : services::AskCloudLoad(*options);
+    run.Frames(1);
+    EXPECT_EQ(run.TopMessage(), LM::GetMsg(save ? "Do you want to Save Game Data?" : "Do you want to Load Game Data?"));
+    run.Answer("BtnYes");
+    EXPECT_TRUE(options->waitShown || run.TopMessage() != "");
+    EXPECT_TRUE(run.RunUntil([&] { return run.TopMessage() != ""; }));
+    const std::string outcome = run.TopMessage();
+    // The overlay goes with the outcome; after a save that landed, with its OK.
+    EXPECT_EQ(options->waitShown, outcome == LM::GetMsg("Save Complete"));
+    return outcome;
+  }
+  static json Doc(LobbyRun& run) { return cloudsave::CreateJson(*run.gm(), platform::GamesService().PlayerId()); }
+  // Progress as play leaves it on a device.
+  static void MakeProgress(GameManager& gm) {
+    gm.SetiCoin(4321);
+    for (int i = 0; i < 4; ++i) gm.SetItemNum(i, i + 1);
+    for (int i = 0; i < 3; ++i) gm.SetBoostNum(i, 5 + i);
+    gm.SetStarBoxCount(14);
+    gm.SetStarPuzzleNum(2);
+    gm.SetInt_ChapterNumber(2);
+    EncryptedPlayerPrefs::SetInt("Chapter_1_Reward", 2);
+    EncryptedPlayerPrefs::SetInt("Chapter_StartTalk_2", 1);
+    gm.SetAttendTime(*platform::DateTime::Parse("2026-03-06 08:30:00"));
+    gm.SetSpinCount(0);
+    gm.SetSpinDateTime(*platform::DateTime::Parse("2026-03-06 09:00:00"));
+    gm.SetCheckFreeCoin(1);
+    for (int s = 1; s <= 7; ++s) {
+      EncryptedPlayerPrefs::SetInt("miStarNum_" + std::to_string(s), s % 3 + 1);
+      gm.StageStarCount[static_cast<size_t>(s - 1)] = std::to_string(s % 3 + 1);
+    }
+    if (!gm.BossStageInt.empty()) gm.SettingBossStageReWordCount_UseStage(gm.BossStageInt[0], {true, false, true});
+    if (const auto& list = TableReader::instance->showStageStateList; !list.empty())
+      EncryptedPlayerPrefs::SetInt("showStageState_" + std::to_string(list[0]), 1);
+    gm.SetToDayMission_SaveData(SavedProgress::Now_DailyMission::WednesDay);
+    gm.SetDaily_MissionCount(2);
+  }
+};
+
+TEST_F(CloudSaveTest, ProgressSavedOnOneDeviceIsRestoredOnAFreshOneAndATamperedDocumentIsRefused) {
+  TempDir first("device-a"), second("device-b"), third("device-c");
+  json saved;
+  {
+    auto a = Device(first, 7);
+    MakeProgress(*a->gm());
+    TestOptions* options = nullptr;
+    EXPECT_EQ(SaveOrLoad(*a, true, &options), LM::GetMsg("Save Complete"));
+    a->Answer("BtnOK");
+    EXPECT_FALSE(options->waitShown);
+    saved = Doc(*a);
+  }
+  ASSERT_EQ(saved["Coin"], "4321");
+  std::string id;
+  {
+    auto b = Device(second);
+    ASSERT_NE(Doc(*b), saved);
+    // Every write of the store holds all of the restore or none of it.
+    int mixed = 0;
+    b->onCommit = [&] {
+      const bool coins = b->gm()->GetiCoin() == 4321, items = b->gm()->GetItemNum(3) == 4,
+                 stars = EncryptedPlayerPrefs::GetInt("miStarNum_7", 0) == 2;
+      mixed += !(coins == items && items == stars);
+    };
+    TestOptions* options = nullptr;
+    EXPECT_EQ(SaveOrLoad(*b, false, &options), LM::GetMsg("Load Complete"));
+    id = platform::GamesService().PlayerId();
+    b->Answer("BtnOK");
+    EXPECT_TRUE(options->closed);
+    EXPECT_TRUE(b->RunUntil([&] { return b->engine().ActiveSceneName() == "Lobby" && b->gm()->mLobbyUI; }));
+    EXPECT_EQ(mixed, 0);
+    const json restored = Doc(*b);
+    for (auto it = saved.begin(); it != saved.end(); ++it) EXPECT_EQ(restored[it.key()], it.value()) << it.key();
+    EXPECT_EQ(restored.size(), saved.size());
+    EXPECT_EQ(b->gm()->GetiCoinDiff(), 4321);
+    EXPECT_EQ(b->gm()->mStageTable.Get(7)->miStarNum, 2);
+  }
+  // A document changed outside the game (coins below zero, a stage past the list) is refused.
+  for (auto [key, value] : {std::pair{"Coin", json("-5")}, std::pair{"Stage", json("99999")},
+                            std::pair{"ItemCount", json::array({"1", "2"})}, std::pair{"AttendTime", json("12x")}}) {
+    SCOPED_TRACE(key);
+    json tampered = saved;
+    tampered[key] = value;
+    ASSERT_EQ(server.get().Db().WriteSlot(id, cloudsave::SlotName(id), tampered.dump(), 1LL << 40, ""),
+              ghserver::Database::WriteResult::Written);
+    auto c = Device(third);
+    c->RunSeconds(1);  // the lobby's own start-up writes (the attendance date) are done
+    auto progress = [&] {
+      json d = Doc(*c);
+      d.erase("ID");
+      return d;
+    };
+    const json before = progress();
+    EXPECT_EQ(SaveOrLoad(*c, false), LM::GetMsg("Load Failed"));
+    EXPECT_EQ(progress(), before) << "nothing changed";
+    c->Answer("BtnOK");
+  }
+}
+
+TEST_F(CloudSaveTest, ACancelledSignInAsksToSignInAgainAndSavesNothing) {
+  TempDir folder("device");
+  auto run = Device(folder, 3);
+  platform::GamesService().SetRefuseSignIn(true);
+  EXPECT_EQ(SaveOrLoad(*run, true), LM::GetMsg("Please login again"));
+  EXPECT_EQ(server.get().Db().CountSlots(), 0);
+  EXPECT_FALSE(PublicSaveLoad::Instance()->isSaving);
+}
+
+TEST_F(CloudSaveTest, TheNewerSaveWinsTheSlot) {
+  TempDir first("device-a"), second("device-b");
+  auto a = Device(first, 5);
+  a->gm()->SetiCoin(100);
+  ASSERT_EQ(SaveOrLoad(*a, true), LM::GetMsg("Save Complete"));
+  a->Answer("BtnOK");
+  a.reset();
+  // Device B restores, plays on and saves: its played time carries on from the slot's.
+  auto b = Device(second);
+  ASSERT_EQ(SaveOrLoad(*b, false), LM::GetMsg("Load Complete"));
+  b->Answer("BtnOK");
+  b->RunSeconds(1);
+  b->gm()->SetiCoin(900);
+  ASSERT_EQ(SaveOrLoad(*b, true), LM::GetMsg("Save Complete"));
+  b->Answer("BtnOK");
+  b.reset();
+  // Device A, with less play behind it, cannot overwrite the newer save.
+  a = Device(first, 5);
+  EXPECT_EQ(SaveOrLoad(*a, true), LM::GetMsg("Save Failed"));
+  a->Answer("BtnOK");
+  const std::string id = platform::GamesService().PlayerId();
+  auto slot = server.get().Db().ReadSlot(id, cloudsave::SlotName(id));
+  ASSERT_TRUE(slot && slot->exists);
+  EXPECT_EQ(json::parse(slot->data)["Coin"], "900");
+}
+
+TEST_F(CloudSaveTest, SecondSaveWhileOneRunsIsRefusedAndADocumentOfAnotherPlayerRestoresNothing) {
+  TempDir folder("device");
+  auto run = Device(folder, 4);
+  TestOptions* options = run->OpenOptions();
+  services::AskCloudSave(*options);
+  run->Frames(1);
+  run->Answer("BtnYes");
+  ASSERT_TRUE(run->RunUntil([] { return PublicSaveLoad::Instance()->isSaving; }));
+  PublicSaveLoad::Instance()->SaveData_();  // refused: one save at a time
+  ASSERT_TRUE(run->WaitForMessage(LM::GetMsg("Save Complete")));
+  run->Answer("BtnOK");
+  run->RunSeconds(1);
+  EXPECT_EQ(run->Top(), "TestOptions") << "one outcome, one message";
+
+  const std::string id = platform::GamesService().PlayerId();
+  json other = cloudsave::CreateJson(*run->gm(), "g-someone-else");
+  other["Coin"] = "77777";
+  ASSERT_EQ(server.get().Db().WriteSlot(id, cloudsave::SlotName(id), other.dump(), 1LL << 40, ""),
+            ghserver::Database::WriteResult::Written);
+  const int coins = run->gm()->GetiCoin();
+  run->gm()->HidePopup(options->GetObject());
+  run->Frames(2);
+  EXPECT_EQ(SaveOrLoad(*run, false), LM::GetMsg("Load Failed"));
+  EXPECT_EQ(run->gm()->GetiCoin(), coins);
+}
+
+TEST_F(CloudSaveTest, ADocumentArrivingAfterTheFailureWasToldIsNotApplied) {
+  // A games service that answers the read long after the game stopped waiting.
+  httplib::Server slow;
+  std::atomic<bool> answered{false};
+  json doc;
+  slow.Post(R"(/request/([A-Za-z]+))", [&](const httplib::Request& q, httplib::Response& r) {
+    const std::string command = q.matches[1];
+    json answer{{"result", 0}, {"playerId", "g-slow"}, {"token", "t"}};
+    if (command == "slotRead") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      answer = json{{"result", 0}, {"data", doc.dump()}, {"playedTime", 5}};
+      answered = true;
+    }
+    r.set_content(answer.dump(), "application/json");
+  });
+  const int port = slow.bind_to_any_port("127.0.0.1");
+  std::thread serve([&] { slow.listen_after_bind(); });
+  TempDir folder("device");
+  FreshServices("http://127.0.0.1:" + std::to_string(port) + "/request/", AccountFile());
+  {
+    LobbyRun run(folder.path());
+    run.EnterLobbyAsReturningPlayer(2);
+    doc = cloudsave::CreateJson(*run.gm(), "g-slow");
+    doc["Coin"] = "31337";
+    const int coins = run.gm()->GetiCoin();
+    // The watchdog's time passes in frames (a fixed step), long before the answer comes.
+    EXPECT_EQ(SaveOrLoad(run, false), LM::GetMsg("Load Failed"));
+    ASSERT_TRUE(run.RunUntil([&] { return answered.load() && platform::Http().Pending() == 0; }));
+    run.Frames(2);
+    EXPECT_EQ(run.gm()->GetiCoin(), coins);
+    EXPECT_FALSE(PublicSaveLoad::Instance()->isLoading);
+  }
+  platform::Http().Shutdown();
+  slow.stop();
+  serve.join();
+}
+
+}  // namespace
