@@ -145,8 +145,10 @@ bool Database::Open(const std::filesystem::path& file, std::string& error) {
     return false;
   }
   sqlite3_busy_timeout(db_, 5000);
-  // WAL with full syncs: a commit that was answered survives a crash of the server or the machine.
-  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", &error) ||
+  // WAL with normal syncs: a commit that was answered survives a crash of the server; the
+  // machine losing power may take back the last few (syncing every commit costs a tenth of the
+  // throughput).
+  if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", &error) ||
       !Migrate(error)) {
     sqlite3_close(db_);
     db_ = nullptr;

@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -229,8 +230,20 @@ bool GameServer::Start(const ServerOptions& options, std::string& error) {
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_read_timeout(options_.readTimeoutSeconds, 0);
   http_->set_write_timeout(options_.readTimeoutSeconds, 0);
-  http_->set_keep_alive_timeout(5);
+  // A kept-alive connection holds one of the server's threads: idle ones let go soon.
+  http_->set_keep_alive_timeout(1);
+  http_->set_keep_alive_max_count(100);
+  // An answer goes out at once (its header and body are written apart).
+  http_->set_tcp_nodelay(true);
   Route();
+  // The listening socket: the library's options, and its number kept to widen the queue of
+  // connections waiting to be accepted (the library's is five, too short for many players
+  // arriving at once).
+  int listening = -1;
+  http_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);
   } else {
@@ -242,6 +255,7 @@ bool GameServer::Start(const ServerOptions& options, std::string& error) {
     db_.Close();
     return false;
   }
+  if (listening >= 0) ::listen(listening, 512);
   running_ = true;
   // Connections made before the loop runs wait in the socket's backlog.
   thread_ = std::thread([this] { http_->listen_after_bind(); });

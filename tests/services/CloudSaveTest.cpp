@@ -9,6 +9,7 @@
 #include "core/EncryptedPlayerPrefs.h"
 #include "data/LM.h"
 #include "data/TableReader.h"
+#include "services/AdmobManager.h"
 #include "services/CloudSaveDocument.h"
 #include "services/PublicSaveLoad.h"
 #include "tests/services/ServiceRun.h"
@@ -228,6 +229,49 @@ TEST_F(CloudSaveTest, ADocumentArrivingAfterTheFailureWasToldIsNotApplied) {
   platform::Http().Shutdown();
   slow.stop();
   serve.join();
+}
+
+// Pictures of the advert screen and the save and load boxes, in English and Korean:
+//   GH_SERVICES_SHOTS=docs/services build/tests/services/gh_tests_services \
+//     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+TEST_F(CloudSaveTest, DISABLED_Screenshots) {
+  const char* out = std::getenv("GH_SERVICES_SHOTS");
+  const fs::path dir = out ? out : "/tmp";
+  for (const char* lang : {"en", "ko"}) {
+    setenv("LC_ALL", std::string(lang) == "ko" ? "ko_KR.UTF-8" : "en_US.UTF-8", 1);
+    TempDir folder("shots");
+    auto run = Device(folder, 6);
+    run->RunSeconds(1.5);
+    const std::string l(lang);
+    auto shot = [&](const std::string& name) { run->Screenshot(dir / (name + "-" + l + ".png")); };
+    TestOptions* options = run->OpenOptions();
+    services::AskCloudSave(*options);
+    run->RunSeconds(0.5);
+    shot("save-ask");
+    run->Answer("BtnYes");
+    ASSERT_TRUE(run->RunUntil([&] { return run->TopMessage() != ""; }));
+    run->RunSeconds(0.5);
+    shot("save-complete");
+    run->Answer("BtnOK");
+    services::AskCloudLoad(*options);
+    run->RunSeconds(0.5);
+    shot("load-ask");
+    run->Answer("BtnYes");
+    ASSERT_TRUE(run->RunUntil([&] { return run->TopMessage() != ""; }));
+    run->RunSeconds(0.5);
+    shot("load-complete");
+    run->Answer("BtnOK");
+    ASSERT_TRUE(run->RunUntil([&] { return run->gm()->mLobbyUI && run->Top() == "LobbyUI"; }));
+    run->RunSeconds(1.5);
+    AskForRewardedAdvert(AdmobManager::ADRewardType::COIN, true, [] {});
+    run->RunSeconds(0.5);
+    run->Answer("BtnYes");
+    run->RunSeconds(2.2);
+    shot("advert");
+    run->RunSeconds(4);
+    shot("advert-rewarded");
+  }
+  unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -180,6 +180,7 @@ class LobbyRun {
   }
 
   void Frames(int n) { engine_->RunFrames(n); }
+  void Screenshot(const fs::path& file) { ui_->SaveScreenshotNow(file); }
   void RunSeconds(double s) { engine_->RunFrames(static_cast<int>(s * 60.0 + 0.5)); }
   // Frames until `done` holds, giving the server real time between frames; false after
   // `seconds` of real time.
