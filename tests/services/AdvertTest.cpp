@@ -38,6 +38,9 @@ struct AdvertCase {
   const char* message;  // the message box shown instead of the advert, if any
 };
 
+// The case's name in test listings.
+void PrintTo(const AdvertCase& c, std::ostream* os) { *os << c.name; }
+
 platform::AdConfig With(void (*change)(platform::AdConfig&)) {
   platform::AdConfig c;
   change(c);

@@ -172,10 +172,10 @@ TEST_F(CloudSaveTest, SecondSaveWhileOneRunsIsRefusedAndADocumentOfAnotherPlayer
   TempDir folder("device");
   auto run = Device(folder, 4);
   TestOptions* options = run->OpenOptions();
-  services::AskCloudSave(*options);
-  run->Frames(1);
-  run->Answer("BtnYes");
-  ASSERT_TRUE(run->RunUntil([] { return PublicSaveLoad::Instance()->isSaving; }));
+  run->gm()->mCloudSaveScreen = options;
+  run->gm()->GoogleNoTryLogIn();
+  ASSERT_TRUE(run->RunUntil([] { return platform::GamesService().IsAuthenticated(); }));
+  PublicSaveLoad::Instance()->SaveData_();
   PublicSaveLoad::Instance()->SaveData_();  // refused: one save at a time
   ASSERT_TRUE(run->WaitForMessage(LM::GetMsg("Save Complete")));
   run->Answer("BtnOK");
@@ -197,13 +197,14 @@ TEST_F(CloudSaveTest, SecondSaveWhileOneRunsIsRefusedAndADocumentOfAnotherPlayer
 TEST_F(CloudSaveTest, ADocumentArrivingAfterTheFailureWasToldIsNotApplied) {
   // A games service that answers the read long after the game stopped waiting.
   httplib::Server slow;
-  std::atomic<bool> answered{false};
+  std::atomic<bool> answered{false}, release{false};
   json doc;
   slow.Post(R"(/request/([A-Za-z]+))", [&](const httplib::Request& q, httplib::Response& r) {
     const std::string command = q.matches[1];
     json answer{{"result", 0}, {"playerId", "g-slow"}, {"token", "t"}};
     if (command == "slotRead") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      // Held until the player has been told (at most ten seconds).
+      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       answer = json{{"result", 0}, {"data", doc.dump()}, {"playedTime", 5}};
       answered = true;
     }
@@ -221,6 +222,7 @@ TEST_F(CloudSaveTest, ADocumentArrivingAfterTheFailureWasToldIsNotApplied) {
     const int coins = run.gm()->GetiCoin();
     // The watchdog's time passes in frames (a fixed step), long before the answer comes.
     EXPECT_EQ(SaveOrLoad(run, false), LM::GetMsg("Load Failed"));
+    release = true;
     ASSERT_TRUE(run.RunUntil([&] { return answered.load() && platform::Http().Pending() == 0; }));
     run.Frames(2);
     EXPECT_EQ(run.gm()->GetiCoin(), coins);

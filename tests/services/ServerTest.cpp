@@ -120,7 +120,8 @@ TEST_F(ServerTest, ASlotIsReachedOnlyWithItsPlayersToken) {
   auto [bob, bobToken] = NewPlayer();
   ASSERT_EQ(Result(Post("slotWrite", Slot(alice, "alice's", 10), aliceToken)), 0);
   const json read{{"playerId", alice}, {"slot", alice + "_Gullhaven_Data"}};
-  for (const std::string& token : {std::string(), bobToken, aliceToken.substr(0, 63) + "0"}) {
+  const std::string nearly = aliceToken.substr(0, 63) + (aliceToken.back() == '0' ? "1" : "0");
+  for (const std::string& token : {std::string(), bobToken, nearly}) {
     SCOPED_TRACE(token);
     EXPECT_EQ(Result(Post("slotRead", read, token)), 3401);
     EXPECT_EQ(Result(Post("slotWrite", Slot(alice, "bob's", 99), token)), 3401);
