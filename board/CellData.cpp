@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "board/GimmickLooks.h"
+#include "board/BigTiles.h"
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
@@ -145,6 +146,16 @@ void CellData::SetData(int iNo, int iIndex, const std::string& NextIndex, int iX
   BambooSetting(mFType, true);
   LoadContraptionTile();
   InitData();
+
+  // Gold bars and time bombs: their pictures stand on the parent over the whole group (drawn
+  // once the cell's depths are set), and the stage counts them.
+  if (mFType == TileType::GoldBar_UL || mFType == TileType::GoldBar_UL_9) {
+    const int pieces = bigtile::SetUpGoldBar(this, mFType == TileType::GoldBar_UL_9);
+    if (GameManager::Exists()) GameManager::Instance()->miRemainGoldBarCnt += pieces;
+  } else if (mFType == TileType::TimeBoom_UL || mFType == TileType::TimeBoom_UL9) {
+    bigtile::SetUpTimeBomb(this, mFType == TileType::TimeBoom_UL9);
+    if (GameManager::Exists()) GameManager::Instance()->miRemainTimeCnt += 1;
+  }
 }
 
 void CellData::SettingFirst() {

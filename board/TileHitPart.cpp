@@ -1,6 +1,7 @@
 #include "board/TileHitPart.h"
 
 #include "blocks/BlockData.h"
+#include "board/BigTiles.h"
 #include "board/CellData.h"
 #include "core/EffectManager.h"
 #include "core/GameManager.h"
@@ -363,6 +364,7 @@ void TileHitPart::SetDestroyGoldBarGroup(int parenIndex) {
   for (int i = 0; i < 81; ++i) {
     CellData* c = gm.GetCellData(i);
     if (!c || (i != parenIndex && c->mIBigCellParentIndex != parenIndex)) continue;
+    if (i == parenIndex) bigtile::HideGoldBar(c);
     c->mFType = TileType::None;
     RequestRefill(c);
     c->UpdateData();
@@ -386,7 +388,10 @@ void TileHitPart::CheckTimeBombHP(int index) {
   CellData* p = gm.GetCellData(index);
   if (!p || p->TimeBombWorking || p->mIBigCellHitCnt_Time == -999) return;
   p->mIBigCellHitCnt_Time -= 1;
-  if (p->mIBigCellHitCnt_Time >= 0) p->miRatateTotal -= p->mIRotateCount;
+  if (p->mIBigCellHitCnt_Time >= 0) {
+    p->miRatateTotal -= p->mIRotateCount;
+    bigtile::TurnNeedle(p);
+  }
   if (p->mIBigCellHitCnt_Time > 0) return;
   // Out of hits: the bomb is set off.
   p->TimeBombWorking = true;

@@ -53,7 +53,8 @@ class TileHitPart {
 
   // --- Stage counts ---
   int BronzeKeyCount = 0, SilverKeyCount = 0, GoldKeyCount = 0;
-  int miRemainGoldBarCnt = 0;
+  int miRemainGoldBarCnt = 0;  // gold bars still in their crates (every piece counts)
+  int miRemainTimeCnt = 0;     // time bombs on the board's maps
   int miMissionBagCount = 0;
   int miMissionBubbleCount = 0;
   int miMissionlavaCount = 0;

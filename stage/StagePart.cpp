@@ -54,6 +54,7 @@ void StagePart::ResetStage() {
   gm.mbFinaleDone = gm.mbFinaleDone2 = false;
   gm.mbAllBlockCreateCheck = false;
   gm.miRemainGoldBarCnt = 0;
+  gm.miRemainTimeCnt = 0;
   gm.miMissionlavaCount = 0;
   gm.miMissionDisBlockCount = gm.miMissionDisColorBlockCount = gm.miMissionBlackBlockCount = 0;
   gm.miMissionBubbleCount = 0;

@@ -50,7 +50,6 @@ TEST_F(TileHitTest, EachTileKindStepsDownByItsOwnRule) {
     SCOPED_TRACE(c.name);
     sounds.clear();
     engine.RunFrames(20);  // any hold of the last row is over
-    gm->miMissionBagCount = 0;
     cell->mFType = c.front;
     cell->mBType = c.back;
     for (int i = 0; i < c.hits; ++i) {
@@ -63,7 +62,8 @@ TEST_F(TileHitTest, EachTileKindStepsDownByItsOwnRule) {
       EXPECT_EQ(Count(c.sound), c.sounds);
     }
   }
-  EXPECT_EQ(gm->miMissionBagCount, 0);  // reset above; the bag row counted 2
+  // Only the bag row collects bags: its three hits stopped at the goal of two.
+  EXPECT_EQ(gm->miMissionBagCount, 2);
 }
 
 TEST_F(TileHitTest, AClearedCellHoldsFurtherHitsFromItsNextUpdate) {
@@ -137,29 +137,71 @@ TEST_F(TileHitTest, BlocksDieByTheirKind) {
 namespace {
 
 TEST_F(TileHitTest, BigGimmicksCountTheirHitsOnTheParent) {
-  Build(Map(Grid("back", kCells)));
-  // A 2 by 2 time bomb: twelve hits of 30 degrees; it fires on the twelfth, once.
-  CellData* p = CellAt(2, 2);
-  p->mIBigCellHitCnt_Time = 12;
-  p->mIRotateCount = 30.f;
-  for (int i = 0; i < 11; ++i) gm->CheckTimeBombHP(p->miIdx);
-  EXPECT_FALSE(p->TimeBombWorking);
-  gm->CheckTimeBombHP(p->miIdx);
-  EXPECT_TRUE(p->TimeBombWorking);
-  EXPECT_EQ(p->mIBigCellHitCnt_Time, -999);
-  EXPECT_FLOAT_EQ(p->miRatateTotal, -360.f);
-  // A geyser throws on its third hit; hits during the throw are ignored.
-  CellData* g = CellAt(5, 5);
-  gm->CheckGeysersHp(g->miIdx);
-  gm->CheckGeysersHp(g->miIdx);
-  EXPECT_FALSE(g->bThrowBubble);
-  gm->CheckGeysersHp(g->miIdx);
-  EXPECT_TRUE(g->bThrowBubble);
-  gm->CheckGeysersHp(g->miIdx);
-  EXPECT_EQ(g->mIBigCellHitCnt_Geysers, 3);
+  // A 2 by 2 time bomb at (2,2), a 2 by 2 gold bar at (5,1) and a geyser at (5,5), loaded from
+  // the map as a stage starts; every hit lands on a piece that is not the parent.
+  const std::string front = Grid("front", ". . . . . . . . .",
+                                 {"-", ". . . . . GoldBar_UL GoldBar_UR . .",
+                                  ". . TimeBoom_UL TimeBoom_UR . GoldBar_DL GoldBar_DR . .",
+                                  ". . TimeBoom_DL TimeBoom_DR . . . . .", "-",
+                                  ". . . . . Geysers_UL Geysers_UR . .", ". . . . . Geysers_DL Geysers_DR . ."});
+  Build(Map(Grid("back", kCells) + front, "mission GoldBar 6\n"));
+  auto hit = [&](int x, int y) {
+    engine.RunFrames(20);  // past the hold of the last hit
+    gm->FrontDeath(CellAt(x, y), false, BlockType::None, false);
+  };
+
+  // The gold bar: six bars in its crate, counted by the stage; the goal is open until the last
+  // bar has left, whichever piece of the crate is hit.
+  CellData* gold = CellAt(5, 1);
+  ASSERT_EQ(gold->mListGoldBarChild.size(), 6u);
+  EXPECT_EQ(gm->miRemainGoldBarCnt, 6);
+  EXPECT_EQ(gm->CheckMission(0), Ret_Mission::None);
+  const int goldCells[][2] = {{6, 1}, {5, 2}, {6, 2}, {6, 1}, {5, 2}};
+  for (const auto& c : goldCells) hit(c[0], c[1]);
+  EXPECT_EQ(gold->mIBigCellHitCnt, 5);
+  EXPECT_EQ(gm->miRemainGoldBarCnt, 1);
+  EXPECT_EQ(CellAt(6, 2)->mFType, TileType::GoldBar_DR);
+  EXPECT_EQ(gm->CheckMission(0), Ret_Mission::None);
+  hit(6, 2);
+  EXPECT_EQ(gm->miRemainGoldBarCnt, 0);
+  EXPECT_EQ(gm->CheckMission(0), Ret_Mission::Clear);
+  for (auto [x, y] : {std::pair{5, 1}, std::pair{6, 1}, std::pair{5, 2}, std::pair{6, 2}})
+    EXPECT_EQ(CellAt(x, y)->mFType, TileType::None);
+  EXPECT_FALSE(gold->GetObject()->Find("MissionObj/GoldBarBox")->ActiveSelf());
+
+  // A geyser throws on the third hit of its group; hits during the throw are ignored.
+  CellData* geyser = CellAt(5, 5);
+  hit(6, 5);
+  hit(5, 6);
+  EXPECT_FALSE(geyser->bThrowBubble);
+  hit(6, 6);
+  EXPECT_TRUE(geyser->bThrowBubble);
+  hit(6, 5);
+  EXPECT_EQ(geyser->mIBigCellHitCnt_Geysers, 3);
+
+  // The time bomb: twelve hits of 30 degrees on its needle; it shakes on the twelfth, once, and
+  // its picture goes with the group 1.5 s later (its blast then sweeps the board).
+  CellData* bomb = CellAt(2, 2);
+  EXPECT_EQ(gm->miRemainTimeCnt, 1);
+  ASSERT_TRUE(bomb->mTimebombObj);
+  for (int i = 0; i < 11; ++i) hit(3 - i % 2, 2 + (i / 2) % 2);
+  EXPECT_FALSE(bomb->TimeBombWorking);
+  engine.RunFrames(20);  // the needle's turn takes 0.3 s
+  EXPECT_FLOAT_EQ(bomb->miRatateTotal, -330.f);
+  EXPECT_FLOAT_EQ(bomb->mTimebombObj->Find("Needle")->localRotation, -330.f);
+  hit(3, 3);
+  EXPECT_TRUE(bomb->TimeBombWorking);
+  EXPECT_EQ(bomb->mIBigCellHitCnt_Time, -999);
+  EXPECT_FLOAT_EQ(bomb->miRatateTotal, -360.f);
+  EXPECT_TRUE(bomb->mbTimeBombShaking);
+  engine.RunFrames(100);
+  EXPECT_FALSE(bomb->mTimebombObj->ActiveSelf());
+  EXPECT_EQ(CellAt(3, 3)->mFType, TileType::None);
+
   // A missing parent does nothing.
   gm->CheckTimeBombHP(-1);
   gm->CheckGoldBarHp(-1, TileType::GoldBar_UL);
+  EXPECT_EQ(gm->miRemainGoldBarCnt, 0);
 }
 
 }  // namespace
