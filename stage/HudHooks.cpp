@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "blocks/BlockData.h"
+#include "core/EffectManager.h"
 #include "core/GameManager.h"
 #include "core/FakeLoading.h"
 #include "data/BgmLoader.h"
@@ -114,7 +115,11 @@ void PlayStageMusic(bool boss) {
   if (boss) BgmLoader::Instance()->GoBoss();
   else BgmLoader::Instance()->GoGame();
 }
-void HideColourBombBeams() {}
+void HideColourBombBeams() {
+  if (!EffectManager::Exists()) return;
+  for (const auto& w : EffectManager::Instance()->ColorBombBeamList.Items())
+    if (eng::Object* beam = w.get()) beam->SetActive(false);
+}
 void PlaySound(const std::string& key, float pitch) {
   if (SoundManager* s = SoundManager::Instance()) s->PlayerEffectOneShot(key, pitch);
 }

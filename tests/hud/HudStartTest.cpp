@@ -1,5 +1,6 @@
 // The stage start on the HUD: the goal announcement's timing and what it holds back, the way into
 // play, the idle shine, and a stage started again on the same HUD.
+#include "core/EffectManager.h"
 #include "core/UIContainer.h"
 #include "engine/Widgets.h"
 #include "tests/hud/HudFixture.h"
@@ -86,7 +87,13 @@ TEST_F(HudStart, IdleShineOnceUnlessTouched) {
 TEST_F(HudStart, StartAgainRebuildsGoalsAndBoard) {
   ASSERT_TRUE(RunUntilInput());
   field->UpdateMissionText(0, -3);
+  // A colour bomb's beam still showing when the stage ends goes with the restart.
+  EffectManager* em = EffectManager::Instance();
+  eng::Object* beam = eng::Object::Create("Beam");
+  em->ColorBombBeamList.Add(eng::Weak<eng::Object>(beam));
+  beam->SetActive(true);
   field->StartStage();
+  EXPECT_FALSE(beam->ActiveSelf());
   RunFrames(1);
   ASSERT_TRUE(field->GoalOfSlot(0));
   EXPECT_EQ(field->GoalOfSlot(0)->MissionCount->text(), "10");
