@@ -79,14 +79,13 @@ BlockType BlockColoursPart::GetRandomType_First(int iNo, int idx) {
 BlockType BlockColoursPart::GetRandomBlockType() {
   GameManager& gm = GM(this);
   std::vector<BlockType> c;
-  if (!mbAllBlockCreateCheck) {
-    const MapData* map = gm.mCurMapData;
-    for (size_t i = 0; i < mTypeList.size(); ++i)
-      if (map && i < map->miPossibleBlock.size() && map->miPossibleBlock[i] != 0) c.push_back(mTypeList[i]);
-  } else {
-    for (BlockType t : mTypeList)
-      if (IsPlainColour(t)) c.push_back(t);
-  }
+  // Every kind the map allows; once its goals are met (the finale's refills), only its plain
+  // colours: no more blockers, and no colour the stage never had.
+  const MapData* map = gm.mCurMapData;
+  for (size_t i = 0; i < mTypeList.size(); ++i)
+    if (map && i < map->miPossibleBlock.size() && map->miPossibleBlock[i] != 0 &&
+        (!mbAllBlockCreateCheck || IsPlainColour(mTypeList[i])))
+      c.push_back(mTypeList[i]);
   if (c.empty()) {
     eng::LogOnce(eng::LogLevel::Warning, "The current map allows no refill kind; using the six colours");
     c = kPlainColours;

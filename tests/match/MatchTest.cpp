@@ -1,5 +1,7 @@
 // Match passes: where specials are made for each shape of run, the splash of matched blocks,
 // jewel tiles, and whole moves resolved over frames to a still board.
+#include <set>
+
 #include "engine/Random.h"
 #include "tests/match/MatchFixture.h"
 
@@ -195,6 +197,18 @@ TEST_F(MatchTest, TwoBombsSpreadJewelsFromTheCellsTheyHit) {
     EXPECT_EQ(gm->IsExistbJewelTileBlockInSpecialPang(bomb, SPangType::BombX2), c.spreads);
     jewel->mBType = TileType::Normal;
   }
+}
+
+TEST_F(MatchTest, RefillsKeepToTheMapsColoursAndDropBlockersOnceTheGoalsAreMet) {
+  Build(Map(Grid("back", kCells), "", "Red Yellow Black"));
+  auto kinds = [&] {
+    std::set<BlockType> seen;
+    for (int i = 0; i < 300; ++i) seen.insert(gm->GetRandomBlockType());
+    return seen;
+  };
+  EXPECT_EQ(kinds(), (std::set<BlockType>{BlockType::RedBlock, BlockType::YellowBlock, BlockType::BlockBlock}));
+  gm->mbAllBlockCreateCheck = true;  // the finale's refills
+  EXPECT_EQ(kinds(), (std::set<BlockType>{BlockType::RedBlock, BlockType::YellowBlock}));
 }
 
 // Row 8 gets three reds by the swap; the yellows above fall next to a yellow: a second run.
