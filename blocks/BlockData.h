@@ -31,6 +31,11 @@ class BlockData : public eng::Component {
   using BlockState = ::BlockState;
 
   void Update() override;
+  // A block entering the board from its spawn queue is cut at the edge of the chain's top cell
+  // (BlockEntryClip.cpp): nothing of it shows outside the board while it comes in.
+  void LateUpdate() override;
+  void ClipAtEntry();
+  int miEntryIdx = -1;  // the chain's top cell it is entering by, -1 when on the board
 
   // --- Set-up (through the registry's AddBlockData / AddBlockData_Link) ---
   void SetData(int iNo, int iCellIdx, BlockType type, int iTimeBomb);

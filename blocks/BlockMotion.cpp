@@ -142,6 +142,7 @@ void BlockData::Move(bool isDrag) {
   GameManager& gm = *GameManager::Instance();
   if (gm.IsBlockMotionHeld() || miMoveIdx == -999) return;
   mState = BlockState::Move;
+  if (miCellIdx < 0 && miMoveIdx >= 0) miEntryIdx = miNextIdxInNew;  // in from the spawn queue
   miCellIdx = miMoveIdx;
   mTarget = CellLocalPosition(miCellIdx);
   StopRoutine("Co_Move");

@@ -1,5 +1,6 @@
 // The stage start on the HUD: the goal announcement's timing and what it holds back, the way into
 // play, the idle shine, and a stage started again on the same HUD.
+#include "board/CellData.h"
 #include "core/EffectManager.h"
 #include "core/UIContainer.h"
 #include "engine/Widgets.h"
@@ -101,3 +102,26 @@ TEST_F(HudStart, StartAgainRebuildsGoalsAndBoard) {
   EXPECT_TRUE(field->bShowMission);
   EXPECT_EQ(gm->GetCellData(0, 0) != nullptr, true);
 }
+
+TEST_F(HudStart, ABlockComingInFromItsQueueShowsOnlyThePartInsideTheBoard) {
+  ASSERT_TRUE(RunUntilInput());
+  CellData* top = gm->GetCellData(0, GameManager::GetIdx(4, 0));
+  gm->GetBlockData(top->miIdx)->Death(true, false, false, false);
+  BlockData* in = gm->GetBlockData2(-1, top->miIdx);
+  ASSERT_NE(in, nullptr);
+  auto* sp = in->GetObject()->Find("BaseImg")->GetComponent<eng::Sprite>();
+  const float edge = top->GetObject()->localPosition.y + 37.5f;  // the board's top edge there
+  bool cut = false;
+  for (int f = 0; f < 90; ++f) {
+    RunFrames(1);
+    if (!sp->Enabled() || in->miCellIdx < 0) continue;
+    const float bottom = in->GetObject()->localPosition.y - sp->size.y / 2.f;
+    const float shown = sp->type == eng::SpriteType::Filled ? sp->fillAmount : 1.f;
+    EXPECT_LE(bottom + shown * sp->size.y, edge + 0.01f) << "frame " << f;
+    if (shown > 0.f && shown < 1.f) cut = true;
+  }
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(in->miCellIdx, top->miIdx);
+  EXPECT_EQ(sp->type, eng::SpriteType::Simple);
+}
+
