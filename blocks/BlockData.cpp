@@ -273,8 +273,10 @@ void BlockData::RefreshSprites() {
   eng::Object* base = o ? o->Find("BaseImg") : nullptr;
   auto* sp = base ? base->GetComponent<eng::Sprite>() : nullptr;
   if (!sp) return;
-  // Line and colour-bomb blocks show their own pictures by name until frame animations come.
-  const bool shown = (mbBaseShown || mbFrameSpriteShown) && !mBaseSpriteName.empty();
+  // Line blocks, colour bombs and bubble sources play their frames on the frame sprite; a
+  // template without one keeps their still picture on the base sprite.
+  const bool animated = RefreshFrameSprite();
+  const bool shown = (mbBaseShown || mbFrameSpriteShown) && !mBaseSpriteName.empty() && !animated;
   sp->SetSpriteName(mBaseSpriteName);
   sp->SetEnabled(shown);
   sp->alpha = mBaseAlpha;

@@ -36,6 +36,10 @@ class BlockData : public eng::Component {
   void LateUpdate() override;
   void ClipAtEntry();
   int miEntryIdx = -1;  // the chain's top cell it is entering by, -1 when on the board
+  // The frame sprite ("SpriteImg") of line blocks, colour bombs and bubble sources (BlockFrames.cpp):
+  // its frames and speed by kind, stopped on its first frame under ice. False when the block
+  // shows no frames (its base sprite shows its picture).
+  bool RefreshFrameSprite();
 
   // --- Set-up (through the registry's AddBlockData / AddBlockData_Link) ---
   void SetData(int iNo, int iCellIdx, BlockType type, int iTimeBomb);

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
+#include "engine/MotionLayouts.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -265,6 +266,8 @@ void BoardRegistriesPart::PreloadBlockPool(int count) {
   if (!parent) parent = poolList->CreateChild("Block");
   mPoolBlockList = parent;
   const bool haveTemplate = eng::Resources::Exists("layouts/Prefabs/UI/Block");
+  // The template's frame animation is a motion component.
+  if (haveTemplate) eng::RegisterMotionLayouts();
   for (int i = 0; i < count; ++i) {
     eng::Object* o = haveTemplate ? eng::Layouts::Instantiate("Prefabs/UI/Block", parent) : nullptr;
     if (!o) o = parent->CreateChild("Block");

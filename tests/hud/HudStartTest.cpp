@@ -3,6 +3,7 @@
 #include "board/CellData.h"
 #include "core/EffectManager.h"
 #include "core/UIContainer.h"
+#include "engine/Animation.h"
 #include "engine/Widgets.h"
 #include "tests/hud/HudFixture.h"
 
@@ -125,3 +126,56 @@ TEST_F(HudStart, ABlockComingInFromItsQueueShowsOnlyThePartInsideTheBoard) {
   EXPECT_EQ(sp->type, eng::SpriteType::Simple);
 }
 
+
+TEST_F(HudStart, LineBlocksColourBombsAndBubbleSourcesPlayTheirFrames) {
+  ASSERT_TRUE(RunUntilInput());
+  struct Case {
+    const char* name;
+    BlockType type;
+    SBlockType kind;
+    std::string first;  // the first frame's picture
+    int frames;
+    float fps;
+  };
+  BlockData* b = gm->GetBlockData(GameManager::GetIdx(4, 4));
+  ASSERT_NE(b, nullptr);
+  const std::string colour = GameManager::GetBlockNameByType(b->mType);
+  const Case cases[] = {
+      {"vertical line", b->mType, SBlockType::VLine, colour + "Vertical_0", 4, 10.f},
+      {"horizontal line", b->mType, SBlockType::HLine, colour + "Horizontal_0", 4, 10.f},
+      {"colour bomb", BlockType::Bomb01, SBlockType::ColorBomb, "ColorBomb_0", 6, 20.f},
+      {"bubble source", BlockType::Bubble_CancerLv1, SBlockType::None, "BarrelLv1_0", 4, 4.f},
+      {"bubble source, second level", BlockType::Bubble_CancerLv2, SBlockType::None, "BarrelLv2_0", 4, 4.f},
+  };
+  eng::Object* frame = b->GetObject()->Find("SpriteImg");
+  ASSERT_NE(frame, nullptr);
+  auto* ani = frame->GetComponent<eng::SpriteAnimation>();
+  ASSERT_NE(ani, nullptr);
+  auto* base = b->GetObject()->Find("BaseImg")->GetComponent<eng::Sprite>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->mType = c.type;
+    b->mSType = c.kind;
+    b->UpdateData();
+    EXPECT_TRUE(frame->ActiveSelf());
+    EXPECT_FALSE(base->Enabled());
+    ASSERT_EQ(static_cast<int>(ani->frames.size()), c.frames);
+    EXPECT_EQ(ani->frames[0], c.first);
+    EXPECT_FLOAT_EQ(ani->framesPerSecond, c.fps);
+    const int before = ani->FrameIndex();
+    RunFrames(static_cast<int>(60 / c.fps) + 1);
+    EXPECT_NE(ani->FrameIndex(), before);
+  }
+  // Under ice a line block holds its first frame; a plain block shows no frames.
+  b->mType = BlockType::RedBlock;
+  b->mSType = SBlockType::VLine;
+  b->SetBlockDisableTween();
+  b->UpdateData();
+  RunFrames(20);
+  EXPECT_EQ(ani->FrameIndex(), 0);
+  b->SetBlockEnableTween();
+  b->mSType = SBlockType::None;
+  b->UpdateData();
+  EXPECT_FALSE(frame->ActiveSelf());
+  EXPECT_TRUE(base->Enabled());
+}
