@@ -7,6 +7,7 @@
 #include "platform/Adverts.h"
 #include "platform/GamesService.h"
 #include "platform/Http.h"
+#include "platform/Store.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,12 @@ bool ParseServiceOption(const std::string& a, const std::function<std::optional<
   } else if (a == "--ad-fill") flag("adFill", s.adFill);
   else if (a == "--ad-fail-show") flag("adFailToShow", s.adFailToShow);
   else if (a == "--ad-reward-twice") flag("adRewardTwice", s.adRewardTwice);
-  else if (a == "--ad-load-seconds") seconds("adLoadSeconds", s.adLoadSeconds);
+  else if (a == "--store") {
+    if (auto v = value("succeed, fail or cancel")) {
+      if (*v != "succeed" && *v != "fail" && *v != "cancel") error = "--store needs succeed, fail or cancel, not \"" + *v + "\"";
+      else s.storePurchase = *v, given["storePurchase"] = true;
+    }
+  } else if (a == "--ad-load-seconds") seconds("adLoadSeconds", s.adLoadSeconds);
   else if (a == "--ad-reward-seconds") seconds("adRewardSeconds", s.adRewardSeconds);
   else return false;
   return true;
@@ -100,6 +106,11 @@ void ApplyServiceSettings(const nlohmann::json& j, const std::string& file, Serv
     if (j["gamesAccount"].is_string()) s.gamesAccount = j["gamesAccount"].get<std::string>();
     else bad("gamesAccount");
   }
+  if (!given.count("storePurchase") && j.contains("storePurchase")) {
+    const nlohmann::json& v = j["storePurchase"];
+    if (v.is_string() && (v == "succeed" || v == "fail" || v == "cancel")) s.storePurchase = v.get<std::string>();
+    else bad("storePurchase");
+  }
   flag("network", s.network);
   flag("adFill", s.adFill);
   flag("adFailToShow", s.adFailToShow);
@@ -118,10 +129,15 @@ std::string ServiceSettingsHelp() {
          "  --ad-fail-show on|off  on: every advert fails to show\n"
          "  --ad-load-seconds S  an advert's load takes S seconds (default 1)\n"
          "  --ad-reward-seconds S  an advert runs S seconds before its reward (default 5)\n"
-         "  --ad-reward-twice on|off  the advert network reports each reward twice\n";
+         "  --ad-reward-twice on|off  the advert network reports each reward twice\n"
+         "  --store succeed|fail|cancel  what every purchase in the coin shop does (default succeed)\n";
 }
 
-void ApplyToPlatform(const ServiceSettings& s) {
+void ApplyToPlatform(const ServiceSettings& s, const fs::path& dataDir) {
+  platform::Store().SetOutcome(s.storePurchase == "fail"     ? platform::PurchaseResult::Failed
+                               : s.storePurchase == "cancel" ? platform::PurchaseResult::Cancelled
+                                                             : platform::PurchaseResult::Success);
+  platform::Store().SetPendingFile(dataDir / "store_pending.json");
   platform::Network().SetEnabled(s.network);
   platform::Network().SetServerBase(s.server);
   platform::GamesService().SetAccountFile(s.gamesAccount.empty() ? DefaultGamesAccount() : s.gamesAccount);

@@ -18,6 +18,7 @@ struct ServiceSettings {
   bool adFailToShow = false;                               // true: every advert fails to show
   double adRewardSeconds = 5.0;                            // an advert runs this long before its reward
   bool adRewardTwice = false;                              // the network reports each reward twice
+  std::string storePurchase = "succeed";                   // the store stand-in: succeed, fail or cancel
 };
 
 // One command-line option of the services, if `option` is one: reads its value with `value`
@@ -33,4 +34,4 @@ std::filesystem::path DefaultGamesAccount();
 // The lines of the services' options in --help.
 std::string ServiceSettingsHelp();
 // Hands the settings to the platform's stand-ins.
-void ApplyToPlatform(const ServiceSettings& s);
+void ApplyToPlatform(const ServiceSettings& s, const std::filesystem::path& dataDir);

@@ -101,7 +101,7 @@ std::string SettingsHelp() {
          "--map, --stage and --push can also stand\n"
          "in DIR/settings.json "
          "(keys headless, fixedStep, seed, now, assetsDir, server, network, gamesAccount, adFill,\n"
-         "adFailToShow, adLoadSeconds, adRewardSeconds, adRewardTwice); the command line wins.\n";
+         "adFailToShow, adLoadSeconds, adRewardSeconds, adRewardTwice, storePurchase); the command line wins.\n";
 }
 
 ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& exeDir) {

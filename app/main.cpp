@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   engine.AddPhaseHook(eng::Phase::Input, [] { platform::Push().Pump(); });
   // The services' stand-ins: the server's address, the network, the games-service player, the
   // advert network.
-  ApplyToPlatform(s.services);
+  ApplyToPlatform(s.services, s.dataDir);
 
   eng::UISystem ui(engine, windowed ? &window : nullptr);
   WindowInput input(window);

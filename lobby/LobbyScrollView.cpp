@@ -15,6 +15,7 @@
 #include "engine/Widgets.h"
 #include "lobby/LobbyGlue.h"
 #include "lobby/LobbyUI.h"
+#include "lobby/RewardBoxes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Logic
@@ -121,8 +122,15 @@ void ScrollObject::SettingTreasureBox() {
 }
 
 void ScrollObject::OnClickTreasureBox() {
-  // The chapter reward box and its notice come with the chapter rewards.
-  eng::LogInfo("Lobby: chapter ", indexNo, " reward box");
+  const int state = EncryptedPlayerPrefs::GetInt("Chapter_" + std::to_string(indexNo) + "_Reward", 0);
+  if (state == 0) {
+    lobbybox::ShowPanel_Daruma_Box_Warning(indexNo);
+  } else if (state == 1) {
+    eng::Weak<ScrollObject> self(this);
+    lobbybox::ShowPanel_Daruma_Box(indexNo, [self] {
+      if (ScrollObject* item = self.get()) item->SettingTreasureBox();
+    });
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "core/PopupServices.h"
 #include "data/DialogManager.h"
 #include "data/TableReader.h"
+#include "lobby/CoinShopPopupUI.h"
+#include "lobby/StarPuzzlePopup.h"
 #include "services/AdmobManager.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -296,9 +298,15 @@ void LobbyUI::OnClick(eng::Object* o) {
     LobbyPlayVoice("Voice_Btn_Lock_CommingSoon");
   } else if (n == "Btn_ScrollClose" || n == "Gold_Icon" || n == "FaceBook_Btn") {
     // nothing
+  } else if (n == "starPuzzle") {
+    normal();
+    lobbybox::ShowPuzzlePopup();
+  } else if (n == "gold_add" || n == "store" || n == "BtnPlus") {
+    normal();
+    lobbyshop::ShowCoinShopPopup(0, -1, 0);
   } else {
-    // The roulette, daily mission, time event, star puzzle, lives, coin shop and options
-    // buttons: their screens come with their own features.
+    // The roulette, daily mission, time event, lives and options buttons: their screens come
+    // with their own features.
     normal();
   }
 }

@@ -4,6 +4,8 @@
 #include "platform/GamesService.h"
 #include "platform/Http.h"
 #include "platform/Review.h"
+#include "platform/Store.h"
+#include "lobby/CoinShopPopupUI.h"
 #include "lobby/LobbyTalk.h"
 #include "services/AdmobManager.h"
 #include "services/GameManagerTool.h"
@@ -21,6 +23,7 @@ class ServicePump : public eng::Component {
     platform::Http().Pump();
     platform::GamesService().Pump();
     platform::Review().Pump();
+    platform::Store().Pump();
   }
 };
 
@@ -38,6 +41,8 @@ void EnsureServices() {
   o->AddComponent<GameManagerTool>();
   o->AddComponent<GoogleInappReviewManager>();
   PublicSaveLoad::Instance()->InitLoadding();
+  // Purchases an earlier run did not see through are granted now.
+  CoinShopPopupUI::ResumePendingPurchases();
   // The lobby's entrance talk asks for the review prompt.
   LobbyTalk::ReviewHook() = [] {
     if (GoogleInappReviewManager* r = GoogleInappReviewManager::instance()) r->ShowReview();
