@@ -55,6 +55,9 @@ class ContraptionsPart {
   void ConvayerMoveProgress(CellData* _cell, int _index);
   // The belt's adoption, 0.45 s after the pass: every belt cell takes what arrived on it.
   void ConvayerAdopt();
+  // A tile a scroll uncovers (one a belt carried in under it) is listed again where it needs to
+  // be (ink, bubbles).
+  void ListUncoveredTile(CellData* cell);
   // The neighbour a belt tile carries into (kNoCell off the board or for no belt).
   static int ConveyorOutIndex(TileType belt, int x, int y);
 

@@ -32,8 +32,10 @@ void Unlist(std::vector<T*>& list, const T* c) {
   list.erase(std::remove(list.begin(), list.end(), c), list.end());
 }
 
-// A registry entry of the tile that leaves `from` follows it to `to`.
+// A registry entry of the tile that leaves `from` follows it to `to`; under a scroll ink and
+// bubbles are not listed (nothing spreads or resets from there) until they come out again.
 void CarryRegistry(GameManager& gm, TileType tile, CellData* from, CellData* to) {
+  if (to && to->mFType == TileType::HangingScroll && tile != TileType::Ghost) to = nullptr;
   if (tile == TileType::Ink || tile == TileType::InkDrum) {
     Unlist(gm.InkCell, from);
     if (to && !Listed(gm.InkCell, to)) gm.InkCell.push_back(to);
@@ -47,6 +49,10 @@ void CarryRegistry(GameManager& gm, TileType tile, CellData* from, CellData* to)
 }
 
 }  // namespace
+
+void ContraptionsPart::ListUncoveredTile(CellData* cell) {
+  if (cell) CarryRegistry(static_cast<GameManager&>(*this), cell->mFType, nullptr, cell);
+}
 
 int ContraptionsPart::ConveyorOutIndex(TileType belt, int x, int y) {
   switch (belt) {

@@ -20,6 +20,7 @@ void Uncover(CellData* c) {
   c->mFType = c->mUnderScrollFType;
   c->mUnderScrollFType = TileType::None;
   c->ScrollMCellindex = -999;
+  if (c->mFType != TileType::None) GameManager::Instance()->ListUncoveredTile(c);
   c->UpdateData();
 }
 
@@ -67,7 +68,6 @@ void GimmickPassPart::ScrollSetBoolReset(int idx) {
 void CellData::Funtion_RollScroll() {
   if (OneDistroy || ChildCount_int < 0) return;
   OneDistroy = true;
-  PlayBoardSound("Effect_Pang_Scroll");
   eng::Weak<CellData> self(this);
   // The lowest piece rolls up while the weighted end rises to the piece above it.
   eng::Tweens::Value(0.f, 1.f, kRollTime, [self](float v) {

@@ -125,13 +125,14 @@ std::string FieldUI::GetMissionText(MissionType type, int slot) const {
     case M::Prison: return n(gm.GetRemainPrison());
     case M::Castella: return n(gm.GetRemainCastella());
     case M::HangingScroll: return n(gm.GetReMaingHangingScroll());
+    case M::Crayon: return n(gm.GetRemainCrayonCount());
     case M::Iron_Slate: return n(gm.GetRemainIronSlateCount(false));
     case M::Goal_Way: return n(gm.GetRemainGoalWayChar());
     case M::CoinGet_Way: return n(gm.GetRemainCoinWay());
     case M::ColorLessBlock: return n(gm.GetRemainColorLessBlockCount(false));
     case M::Treasure: return n(gm.GetRemainTreasure());
     case M::GatChaEnemeyWay: return n(gm.GetRemainGatChaWayEnemey());
-    default: return std::string();  // DisColor, the coloured slates, Crayon, Boss_Stage: no number
+    default: return std::string();  // DisColor, the coloured slates, Boss_Stage: no number
   }
 }
 

@@ -104,6 +104,7 @@ Ret_Mission MissionPart::CheckMission(int slot) {
     case MissionType::Bubble: met = gm.miMissionBubbleCount >= lastSlotTotal(MissionType::Bubble); break;
     case MissionType::Castella: met = GetRemainCastella() == 0; break;
     case MissionType::HangingScroll: met = gm.ScrollStartCellindex.empty(); break;
+    case MissionType::Crayon: met = gm.GetRemainCrayonCount() == 0; break;
     case MissionType::Iron_Slate: met = GetRemainIronSlateCount(false) == 0; break;
     case MissionType::Goal_Way: met = GetRemainGoalWayChar() == 0; break;
     case MissionType::CoinGet_Way: met = GetRemainCoinWay() == 0; break;
@@ -117,7 +118,7 @@ Ret_Mission MissionPart::CheckMission(int slot) {
       break;
     case MissionType::lavaCount: met = gm.miMissionlavaCount >= total(); break;
     case MissionType::BlackBlock: met = gm.miMissionBlackBlockCount >= total(); break;
-    default: break;  // fSlate_Red..fSlate_Purple, Crayon and unknown kinds: only the common rule
+    default: break;  // fSlate_Red..fSlate_Purple and unknown kinds: only the common rule
   }
   (void)value;
   if (met) return Ret_Mission::Clear;

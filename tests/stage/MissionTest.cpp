@@ -64,7 +64,8 @@ TEST_F(MissionTest, OneSlotPerKind) {
       {"no blocker left", {"moves 5\nmission DisBlock 1\n"}, 0, 0, moves(5), Ret_Mission::Clear},
       // Kinds that only the common rule decides.
       {"coloured slate goal, moves left", {"moves 5\nmission fSlate_Red 3\n"}, 0, 0, moves(2), Ret_Mission::None},
-      {"crayon goal, no moves", {"moves 5\nmission Crayon 3\n"}, 0, 0, moves(0), Ret_Mission::Fail},
+      // A crayon goal is met once no crayon is left in a box (a board without boxes has none).
+      {"crayon goal, no crayon left", {"moves 5\nmission Crayon 5\n"}, 0, 0, moves(0), Ret_Mission::Clear},
       {"empty slot past the goals", {"moves 5\nmission Score 10\n"}, 0, 2, moves(0), Ret_Mission::Fail},
   };
   for (const Case& c : cases) {
