@@ -426,6 +426,7 @@ std::string GetTileSpriteNameByType(TileType type) {
     case TileType::Infinity_Freezing_Lv3: return "FreezingLv3";
     case TileType::Ghost_Candle_On: return "GhostCandle_On";
     case TileType::Ghost_Candle_Off: return "GhostCandle_Off";
+    case TileType::Bubble: return "Bubble_01";
     case TileType::RandomDisBlockBox_Ghost: return "RandomBox_Ghost";
     case TileType::RandomDisBlockBox: return "RandomBox";
     case TileType::Rocket: return "Rocket_Pad";

@@ -2,6 +2,8 @@
 // paintings, redrawn from the cell's state whenever the cell redraws itself.
 #include "board/ContraptionLooks.h"
 
+#include <cmath>
+
 #include "board/CellData.h"
 #include "core/GameManager.h"
 #include "engine/Animation.h"
@@ -153,9 +155,13 @@ void CellData::RefreshContraptions() {
   Show(this, "CellTestObj/Thorn/ThornDown", thorn && !ThornStart, "Thorn_Down", mBackDepth);
   Show(this, "CellTestObj/Thorn/ThornUp", thorn && ThornStart, "Thorn_Up", mBackDepth);
 
-  // Belts: the moving arrows show where they carry.
-  if (eng::Object* a = Show(this, "Gimmicks/BeltArrow", belt, "Belt_Arrow_0", mBackDepth, {60, 60}) ? looks::Existing(this, "Gimmicks/BeltArrow") : nullptr) {
-    a->localRotation = BeltArrowRotation(mBType);
+  // Belts: an arrow on the edge toward the next cell, over the blocks, shows where they carry.
+  if (Show(this, "Gimmicks/BeltArrow", belt, "Belt_Arrow_0", F + 2, {26, 26})) {
+    eng::Object* a = looks::Existing(this, "Gimmicks/BeltArrow");
+    const float turn = BeltArrowRotation(mBType);
+    a->localRotation = turn;
+    const float r = turn * 3.14159265f / 180.f;
+    a->localPosition = {-37.5f * std::sin(r), 37.5f * std::cos(r), 0};
     looks::Animate(a, {"Belt_Arrow_0", "Belt_Arrow_1", "Belt_Arrow_2"}, 4.f);
   }
 
@@ -248,12 +254,20 @@ void CellData::RefreshContraptions() {
     }
   }
 
-  // Crayon boxes: one picture over the box's four cells with its crayons.
+  // Crayon boxes: one picture over the box's four cells; the crayons stand in it, between its
+  // back and its front.
   {
     const bool five = crayon && mFType == TileType::Crayon_UL_5;
     const int depth = F + 5 + 3;
-    eng::Sprite* box = Show(this, "MissionObj/Crayon/Box", crayon, five ? "CrayonBox_Five" : "CrayonBox_One", depth, {146, 146});
-    if (box) box->GetObject()->localPosition = {37.5f, -37.5f, 0};
+    const struct {
+      const char* path;
+      std::string sprite;
+      int depth;
+    } parts[] = {{"MissionObj/Crayon/Back", "CrayonBox_Back", depth},
+                 {"MissionObj/Crayon/Box", five ? "CrayonBox_Five" : "CrayonBox_One", depth + 2}};
+    for (const auto& part : parts)
+      if (eng::Sprite* box = Show(this, part.path, crayon, part.sprite, part.depth, {146, 146}))
+        box->GetObject()->localPosition = {37.5f, -37.5f, 0};
     static const BlockType kFive[] = {BlockType::RedBlock, BlockType::YellowBlock, BlockType::GreenBlock,
                                       BlockType::BlueBlock, BlockType::PurpleBlock};
     static const char* kFiveName[] = {"Red", "Yellow", "Green", "Blue", "Puple"};
@@ -270,8 +284,8 @@ void CellData::RefreshContraptions() {
       }
       const std::string path = five ? std::string("MissionObj/Crayon/CrayonFiveC/") + kFiveName[k]
                                     : "MissionObj/Crayon/CrayonOneC/OneColor" + std::to_string(k + 1);
-      if (eng::Sprite* c = Show(this, path, shown, "Crayon_" + looks::ColourWord(ToInt(colour)), depth + 1, {22, 66}))
-        c->GetObject()->localPosition = {37.5f + 24.f * (k - 2), -37.5f + 8.f + (k % 2 ? -4.f : 4.f), 0};
+      if (eng::Sprite* c = Show(this, path, shown, "Crayon_" + looks::ColourWord(ToInt(colour)), depth + 1, {84, 84}))
+        c->GetObject()->localPosition = {37.5f + 22.f * (k - 2), 2.f + (k % 2 ? 0.f : 4.f), 0};
       // The other box's crayons never show on this one.
       const std::string other = five ? "MissionObj/Crayon/CrayonOneC/OneColor" + std::to_string(k + 1)
                                      : std::string("MissionObj/Crayon/CrayonFiveC/") + kFiveName[k];
@@ -286,8 +300,11 @@ void CellData::RefreshContraptions() {
                        : mPaintingKind == TileType::Painting_2x1 ? "2x1"
                        : mPaintingKind == TileType::Painting_2x2 ? "2x2"
                                                                  : "3x3";
-    Show(this, "MissionObj/Painting/Piece", painting,
-         std::string("Painting_") + size + "_" + std::to_string(mPaintingPiece), mBackDepth - 1);
+    // Faint under the dust, bright once its cell is clear.
+    const bool dusty = mBType == TileType::JewelDust_Lv1 || mBType == TileType::JewelDust_Lv2;
+    if (eng::Sprite* p = Show(this, "MissionObj/Painting/Piece", painting,
+                              std::string("Painting_") + size + "_" + std::to_string(mPaintingPiece), mBackDepth - 1))
+      p->alpha = dusty ? 0.35f : 1.f;
   } else if (eng::Object* p = looks::Existing(this, "MissionObj/Painting/Piece")) {
     p->SetActive(false);
   }

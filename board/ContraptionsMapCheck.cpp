@@ -1,6 +1,8 @@
 // The stage-map check's share for belts, rockets, scrolls, crayon boxes, geysers and paintings:
 // the layouts these gimmicks cannot play.
 #include <array>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "board/ContraptionsPart.h"
@@ -35,6 +37,41 @@ bool RidesNoBelt(int f) {
 }
 
 }  // namespace
+
+std::optional<int> ContraptionToken(const std::string& t, bool front) {
+  using T = TileType;
+  static const std::map<std::string, T> back = {
+      {"Th", T::Thorn},          {"Jd1", T::JewelDust_Lv1},  {"Jd2", T::JewelDust_Lv2},
+      {"c^", T::Conveyor_Up},    {"cv", T::Conveyor_Down},   {"c<", T::Conveyor_Left},
+      {"c>", T::Conveyor_Right}, {"c^>", T::Conveyor_UpRight}, {"c^<", T::Conveyor_UpLeft},
+      {"cv>", T::Conveyor_DownRight}, {"cv<", T::Conveyor_DownLeft}, {"c>^", T::Conveyor_RightUp},
+      {"c>v", T::Conveyor_RightDown}, {"c<^", T::Conveyor_LeftUp},  {"c<v", T::Conveyor_LeftDown},
+  };
+  static const std::map<std::string, T> frontTiles = {
+      {"Gh", T::Ghost},          {"Cd", T::Ghost_Candle_Off}, {"G?", T::RandomDisBlockBox_Ghost},
+      {"?", T::RandomDisBlockBox}, {"Gy1", T::Geysers_UL},  {"Gy2", T::Geysers_UR},
+      {"Gy3", T::Geysers_DL},    {"Gy4", T::Geysers_DR},     {"Cn", T::Cannon_Wait},
+      {"CnR", T::Cannon_Red_Wait}, {"CnO", T::Cannon_Orange_Wait}, {"CnY", T::Cannon_Yellow_Wait},
+      {"CnG", T::Cannon_Green_Wait}, {"CnB", T::Cannon_Blue_Wait}, {"CnP", T::Cannon_Purple_Wait},
+      {"Sc", T::HangingScroll_Start}, {"Sb", T::HangingScroll}, {"Se", T::HangingScroll_End},
+      {"Cr5", T::Crayon_UL_5},   {"CrR", T::Crayon_UL_R},    {"CrY", T::Crayon_UL_Y},
+      {"CrG", T::Crayon_UL_G},   {"CrB", T::Crayon_UL_B},    {"CrP", T::Crayon_UL_P},
+      {"Cr2", T::Crayon_UR},     {"Cr3", T::Crayon_DL},      {"Cr4", T::Crayon_DR},
+      {"Pt12", T::Painting_1x2}, {"Pt21", T::Painting_2x1},  {"Pt22", T::Painting_2x2},
+      {"Pt33", T::Painting_3x3},
+  };
+  const auto& legend = front ? frontTiles : back;
+  if (auto it = legend.find(t); it != legend.end()) return ToInt(it->second);
+  // Rockets: r, the colour's letter and the arrow of its direction ("rR^" a red rocket going up).
+  if (front && t.size() == 3 && t[0] == 'r') {
+    static const std::string colours = "RGBPOY";  // the order of the rocket tiles
+    static const std::string arrows = "^v<>";
+    const size_t c = colours.find(t[1]), d = arrows.find(t[2]);
+    if (c != std::string::npos && d != std::string::npos)
+      return ToInt(T::Rocket_Red_Up) + static_cast<int>(6 * d + c);
+  }
+  return std::nullopt;
+}
 
 std::vector<std::string> CheckContraptions(const MapData& map) {
   std::vector<std::string> out;

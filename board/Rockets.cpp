@@ -111,6 +111,7 @@ void CellData::RocketFire() {
     default: break;
   }
   if (dx || dy) RocketDirectionBlockDeath(dx, dy, this, miX, miY);
+  PlayBoardSound("Effect_RocketLaunch");
   RefreshContraptions();
   StartRoutine(StartDeathBlock(), "StartDeathBlock");
 }

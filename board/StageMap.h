@@ -109,6 +109,8 @@ std::vector<std::string> CheckMap(const MapData& map);
 // that does not close into a loop, a plain Rocket tile, a scroll without an end, a group
 // without its pieces, paintings without a Painting goal (ContraptionsMapCheck.cpp).
 std::vector<std::string> CheckContraptions(const MapData& map);
+// The short names of those gimmicks' tiles in a map source (content/stages/README.md).
+std::optional<int> ContraptionToken(const std::string& token, bool front);
 // Faults of the stage list against the maps: unknown map names, map counts, start points.
 std::vector<std::string> CheckStages(const std::vector<StageData>& stages,
                                      const std::map<std::string, MapData>& maps);

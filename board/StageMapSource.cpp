@@ -61,6 +61,7 @@ std::optional<int> TileToken(const std::string& t, bool front) {
   if (auto it = common.find(t); it != common.end()) return it->second;
   const auto& own = front ? frontLegend : back;
   if (auto it = own.find(t); it != own.end()) return it->second;
+  if (auto c = ContraptionToken(t, front)) return c;
   if (auto n = TileTypeByName(t)) return ToInt(*n);
   if (auto v = ParseInt(t)) return *v;
   return std::nullopt;

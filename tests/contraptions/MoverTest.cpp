@@ -126,6 +126,31 @@ TEST_F(MoverTest, TheStageMapCheckRefusesBeltsThatDoNotCloseIntoALoop) {
   }
 }
 
+TEST_F(MoverTest, ShortNamesInAMapSourceReadAsTheirTiles) {
+  struct Case {
+    const char* grid;
+    const char* token;
+    TileType tile;
+  };
+  using T = TileType;
+  const Case cases[] = {
+      {"back", "Th", T::Thorn},           {"back", "c^>", T::Conveyor_UpRight}, {"back", "cv<", T::Conveyor_DownLeft},
+      {"back", "Jd2", T::JewelDust_Lv2},  {"front", "G?", T::RandomDisBlockBox_Ghost},
+      {"front", "?", T::RandomDisBlockBox}, {"front", "Gy4", T::Geysers_DR}, {"front", "CnP", T::Cannon_Purple_Wait},
+      {"front", "rR^", T::Rocket_Red_Up}, {"front", "rY>", T::Rocket_Yellow_Right}, {"front", "rB<", T::Rocket_Blue_Left},
+      {"front", "Se", T::HangingScroll_End}, {"front", "Cr5", T::Crayon_UL_5}, {"front", "Pt33", T::Painting_3x3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    const std::string grid = std::string(c.grid) == "back" ? Grid("back", kCells, {std::string(c.token) + " # # # # # # # #"})
+                                                           : Grid("back", kCells) + Rows("front", {std::string(c.token) + " . . . . . . . ."});
+    std::vector<stagemap::SourceError> errors;
+    auto m = stagemap::CompileMapSource(Map(grid), "fixture", errors);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->LayerInt(std::string(c.grid) == "back" ? 1 : 2, 0), ToInt(c.tile));
+  }
+}
+
 TEST_F(MoverTest, BeltsRunOncePerTurnAndHoldTheTurnWhileTheyMove) {
   // Reds on (0,2) (1,2) and (3,2): (3,2) moved left makes a run; the ring turns after it.
   Build(Map(Blocks({"", "", "R R . R"}) + Grid("back", kCells, kRingBack)));
