@@ -92,8 +92,15 @@ void TableReader::SettingExtraStageData() {
       eng::LogError("Extra-stage table: no rows left for type ", t, "; the types from here on are skipped");
       break;
     }
-    const int levels = std::max(0, extraStageData[start]->MaxLevelNum);
-    if (start + static_cast<size_t>(levels) > extraStageData.size()) {
+    const int levels = extraStageData[start]->MaxLevelNum;
+    // Every type takes at least its first row, so the loop ends within the rows there are
+    // whatever the last row's type says.
+    if (levels <= 0) {
+      eng::LogError("Extra-stage table: type ", t, " at row ", start + 1, " has ", levels,
+                    " levels; the types from here on are skipped");
+      break;
+    }
+    if (static_cast<size_t>(levels) > extraStageData.size() - start) {
       eng::LogError("Extra-stage table: type ", t, " needs ", levels, " rows from row ", start + 1,
                     " but the table ends first; the types from here on are skipped");
       break;

@@ -305,6 +305,27 @@ TEST_F(TableReaderTest, ExtraStageRecordsFromTheTableAndTheStoredProgress) {
   EXPECT_TRUE(EncryptedPlayerPrefs::HasKey("ExtraStage_Type_2_StartTalk"));
 }
 
+// A type whose first row has no levels (or fewer than none) cannot be played: the set-up stops
+// there, whatever type number the last row claims, instead of making empty types without end.
+TEST_F(TableReaderTest, ExtraStageRowsWithoutLevelsEndTheSetUp) {
+  WriteAllTables();
+  std::vector<ExtraStageRow> rows(3);
+  const int types[] = {1, 2, 2147483647};
+  const int levels[] = {1, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    rows[i].Index = i + 1, rows[i].ReadOnly = "read", rows[i].Type = types[i], rows[i].MaxLevelNum = levels[i];
+    rows[i].StartStageNum = 5 * i + 1, rows[i].EndStageNum = 5 * i + 5, rows[i].ContainStageNum = 5;
+  }
+  assets.Write("Table/ExtraStageTable/GameTable_ExtraStageData", Pack<GameTableExtraStage::TableAll>(rows));
+  TableReader* tr = StartStore();
+  datatest::LogCapture log;
+  tr->SettingExtraStageData();
+  GameManager* gm = GameManager::Instance();
+  EXPECT_EQ(gm->extraStageDic.size(), 1u);
+  EXPECT_EQ(gm->extraStageDic.at(1).levelDataArray.size(), 1u);
+  EXPECT_TRUE(log.Has("type 2 at row 2 has 0 levels"));
+}
+
 TEST_F(TableReaderTest, StarPuzzleGoalTalkStagesAndNarration) {
   WriteAllTables();
   std::vector<StarPuzzleRow> puzzles(4);
