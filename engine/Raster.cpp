@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/Art.h"
@@ -83,52 +84,53 @@ bool ColorOf(const json& j, RGBA& out) {
   return true;
 }
 
-bool ReadStops(const json& arr, Paint& p, const std::string& where) {
-  if (!arr.is_array() || arr.empty()) return false;
-  p.stops.clear();
+// A fill that cannot be read fails the whole recipe (RasteriseRecipe logs it once and the sprite
+// is drawn as the missing picture): a paint is never left without its colours.
+[[noreturn]] void BadPaint(const std::string& what, const json& j) {
+  throw std::runtime_error(what + " " + j.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void ReadStops(const json& arr, Paint& p) {
+  if (!arr.is_array() || arr.empty()) BadPaint("bad gradient", arr);
+  std::vector<std::pair<float, RGBA>> stops;
   for (size_t i = 0; i < arr.size(); ++i) {
     const json& s = arr[i];
     RGBA c;
     float pos = arr.size() > 1 ? static_cast<float>(i) / (arr.size() - 1) : 0.f;
     if (s.is_array() && s.size() == 2 && s[0].is_number()) {
       pos = s[0].get<float>();
-      if (!ColorOf(s[1], c)) return false;
+      if (!ColorOf(s[1], c)) BadPaint("bad gradient colour", s[1]);
     } else if (!ColorOf(s, c)) {
-      LogWarning("Art ", where, ": bad gradient colour ", s.dump());
-      return false;
+      BadPaint("bad gradient colour", s);
     }
-    p.stops.emplace_back(pos, c);
+    stops.emplace_back(pos, c);
   }
-  return true;
+  p.stops = std::move(stops);
 }
 
-bool ReadPaint(const json& j, Paint& p, const std::string& where) {
+void ReadPaint(const json& j, Paint& p) {
   if (j.is_string() || (j.is_array() && !j.empty() && j[0].is_number())) {
     RGBA c;
-    if (!ColorOf(j, c)) {
-      LogWarning("Art ", where, ": bad colour ", j.dump());
-      return false;
-    }
+    if (!ColorOf(j, c)) BadPaint("bad colour", j);
     p.kind = Paint::Solid;
     p.stops = {{0.f, c}};
-    return true;
+    return;
   }
   if (j.is_object()) {
     if (j.contains("linear")) {
       p.kind = Paint::Linear;
       if (j.contains("angle")) p.angle = j["angle"].get<float>();
-      return ReadStops(j["linear"], p, where);
+      return ReadStops(j["linear"], p);
     }
     if (j.contains("radial")) {
       p.kind = Paint::Radial;
       if (auto c = j.find("center"); c != j.end() && c->is_array() && c->size() == 2)
         p.center = {(*c)[0].get<float>(), (*c)[1].get<float>()};
       if (j.contains("radius")) p.radius = j["radius"].get<float>();
-      return ReadStops(j["radial"], p, where);
+      return ReadStops(j["radial"], p);
     }
   }
-  LogWarning("Art ", where, ": bad fill ", j.dump());
-  return false;
+  BadPaint("bad fill", j);
 }
 
 // ----- Shapes -------------------------------------------------------------------------------
@@ -404,7 +406,7 @@ void DrawShapeLayer(PixelCanvas& cv, const json& L, const std::string& where) {
   bool hasFill = true;
   if (auto f = L.find("fill"); f != L.end()) {
     if (f->is_null()) hasFill = false;
-    else ReadPaint(*f, fill, where);
+    else ReadPaint(*f, fill);
   }
   const Effects e = ReadEffects(L, where);
   const P c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -497,11 +499,11 @@ void DrawTextLayer(PixelCanvas& cv, const json& L, const std::string& where) {
   const bool bold = L.value("bold", true);
   const Effects e = ReadEffects(L, where);
   const int ow = static_cast<int>(std::lround(e.outlineWidth));
+  Paint fill;  // read before the masks are made: a bad fill throws
+  if (auto f = L.find("fill"); f != L.end()) ReadPaint(*f, fill);
   SDL_Surface* body = TextMask(text, px, bold, 0);
   if (!body) return;
   SDL_Surface* outline = (e.outline && ow > 0) ? TextMask(text, px, bold, ow) : nullptr;
-  Paint fill;
-  if (auto f = L.find("fill"); f != L.end()) ReadPaint(*f, fill, where);
   // Centred in the rect; the outline face is larger by ow on each side.
   const float bx = r.x + (r.w - body->w) * 0.5f, by = r.y + (r.h - body->h) * 0.5f + L.value("dy", 0.f);
   const int ibx = static_cast<int>(std::lround(bx)), iby = static_cast<int>(std::lround(by));
@@ -602,7 +604,7 @@ SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
       else DrawShapeLayer(cv, L, where);
     }
   } catch (const std::exception& ex) {
-    LogError("Art ", where, ": ", ex.what());
+    LogError("Art ", where, ": ", ex.what(), "; drawn as the missing picture");
     return nullptr;
   }
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -65,6 +65,8 @@ TEST(Raster, GradientsRunAlongTheirDirection) {
   SDL_FreeSurface(s);
 }
 
+// A fill that cannot be read fails its recipe, logged once; nothing reads past a paint without
+// colours (a bad gradient colour used to leave one).
 // The atlas with only the recipes a test adds (no art folder).
 class AtlasTest : public UIFixture {
  protected:
@@ -106,6 +108,26 @@ TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
   ui->DrawNow();
   EXPECT_EQ(LogCount("Missing sprite: Block_Nowhere"), 1);
   Atlas::Clear();
+}
+
+// A fill that cannot be read fails its own recipe only: it is logged once and the sprite draws as
+// the missing picture (a bad gradient colour used to leave a paint without colours to read).
+TEST_F(AtlasTest, ARecipeWhoseFillCannotBeReadIsTheMissingPicture) {
+  json doc = json::parse(R"({"sprites": {
+      "Good": {"size": [16, 16], "layers": [{"shape": "rect", "fill": "#ffffff"}]},
+      "BadStop": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"linear": ["#000000", "nope"]}}]},
+      "BadPairStop": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"radial": [[0, "#000"], [1, 7]]}}]},
+      "NoStops": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"linear": []}}]},
+      "BadSolid": {"size": [16, 16], "layers": [{"shape": "rect", "fill": "#zz0000"}]},
+      "BadAngle": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"linear": ["#000", "#fff"], "angle": "up"}}]},
+      "BadText": {"size": [64, 32], "layers": [{"text": "Hi", "fill": {"linear": [{"r": 1}]}}]}}})");
+  EXPECT_EQ(Atlas::AddRecipes(doc), 1);
+  EXPECT_NE(Atlas::Find("Good"), nullptr);
+  for (const char* bad : {"BadStop", "BadPairStop", "NoStops", "BadSolid", "BadAngle", "BadText"}) {
+    EXPECT_EQ(Atlas::Find(bad), nullptr) << bad;
+    EXPECT_EQ(LogCount(std::string("Art ") + bad + ":"), 1) << bad;
+  }
+  EXPECT_EQ(LogCount("drawn as the missing picture"), 6);
 }
 
 TEST_F(AtlasTest, FilledAndFlippedSpritesDrawTheRightPart) {
