@@ -325,6 +325,10 @@ std::vector<StageData> CompileStageListSource(std::string_view text, std::string
     if (line.substr(first, 2) == "//" || line[first] == ';' || line[first] == '#') continue;
     auto tok = Tokens(line);
     auto err = [&](std::string msg) { errors.push_back({std::string(fileName), lineNo, std::move(msg)}); };
+    if (tok.empty()) {
+      err("a stage line holds only separators (commas or spaces)");
+      continue;
+    }
     auto n = ParseInt(tok[0]);
     if (!n) {
       err("a stage line starts with its number, not '" + tok[0] + "'");

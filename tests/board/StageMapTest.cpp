@@ -231,6 +231,18 @@ TEST(StageMapRows, MapAndStageRowsKeepTheirCellLayouts) {
   EXPECT_EQ(table.Get(7)->miWayPoint[1], 4);
 }
 
+// A line of only commas and spaces is refused with its file and line, and the lines around it
+// are read as usual.
+TEST(StageMapSource, AStageLineOfOnlySeparatorsIsRefusedWithItsLine) {
+  std::vector<stagemap::SourceError> errors;
+  auto stages = stagemap::CompileStageListSource("1 M1_A\n , ,,\t,\n,\n2 M1_B\n", "stages.txt", errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].ToString().rfind("stages.txt:2", 0), 0u) << errors[0].ToString();
+  EXPECT_EQ(errors[1].line, 3);
+  ASSERT_EQ(stages.size(), 2u);
+  EXPECT_EQ(stages[1].miIndex, 2);
+}
+
 TEST(StageMapSource, FallTokensBecomeLinkTexts) {
   const MapData m = Compile(SimpleMap("Links", "fall\n"
                                                "xv > < v @72v v v v .\n" +
