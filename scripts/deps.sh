@@ -23,9 +23,48 @@ gh_ensure_deps() {
   fi
 }
 
-gh_build() { # gh_build <build-dir> [cmake args...]
+# Compile jobs: one per core, but no more than the free memory holds (about 1.5 GB for each of
+# the heaviest compiles), so a first build never runs the machine out of memory.
+gh_jobs() {
+  local cores avail_kb by_mem jobs
+  cores=$(nproc 2>/dev/null || echo 2)
+  avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null)
+  jobs=$cores
+  if [ -n "$avail_kb" ]; then
+    by_mem=$(( avail_kb / (1536 * 1024) ))
+    [ "$by_mem" -lt "$jobs" ] && jobs=$by_mem
+  fi
+  [ "$jobs" -lt 1 ] && jobs=1
+  echo "$jobs"
+}
+
+# Turns the build's "[ 42%] ..." lines into a progress line (rewritten in place on a terminal,
+# one line every tenth otherwise); everything else (warnings, errors) is shown as it comes.
+gh_progress() {
+  local tty=0
+  [ -t 1 ] && tty=1
+  awk -v tty="$tty" -v last=-10 '
+    /^\[ *[0-9]+%\]/ {
+      match($0, /[0-9]+%/); p = substr($0, RSTART, RLENGTH - 1) + 0
+      if (tty) { printf "\rBuilding: %3d%%", p; shown = 1 }
+      else if (p >= last + 10) { printf "Building: %d%%\n", p; last = p }
+      fflush(); next
+    }
+    { if (tty && shown) { printf "\r\033[K"; shown = 0 } print; fflush() }
+    END { if (tty && shown) printf "\r\033[K" }'
+}
+
+# gh_build <build-dir> [cmake args...]: configures and builds; non-zero (and "build failed" from
+# the caller) when either step fails, so no stale binary is ever run or tested.
+gh_build() {
   local dir="$1"; shift
+  local jobs first=""
+  [ -f "$dir/CMakeCache.txt" ] || first=1
   cmake -S "$GH_ROOT" -B "$dir" "$@" >/dev/null || return 1
-  cmake --build "$dir" -j"$(nproc)" 2>&1 | grep -vE '^\[ *[0-9]+%\]' || true
+  jobs=$(gh_jobs)
+  if [ -n "$first" ]; then
+    echo "First build in $dir with $jobs jobs: a few minutes (about 6 on 8 cores), up to 1.5 GB of memory a job."
+  fi
+  cmake --build "$dir" -j"$jobs" 2>&1 | gh_progress
   return "${PIPESTATUS[0]}"
 }
