@@ -344,6 +344,29 @@ struct Rc {
   float x, y, w, h;
 };
 
+// A pixel bound from a computed coordinate: NaN reads as `lo`, anything else is clamped first, so
+// no cast ever leaves the range of an int.
+int PixelBound(float v, int lo, int hi) {
+  if (!(v >= static_cast<float>(lo))) return lo;
+  if (v >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(v);
+}
+
+// Every number of a recipe is finite and within a million: sizes, positions and widths then stay
+// far inside what the drawing's arithmetic and its casts can hold.
+bool NumbersInRange(const json& j) {
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= 1e6;
+  }
+  if (j.is_number_integer()) return j.is_number_unsigned() ? j.get<uint64_t>() <= 1000000u : j.get<int64_t>() >= -1000000;
+  if (j.is_array() || j.is_object()) {
+    for (const json& v : j)
+      if (!NumbersInRange(v)) return false;
+  }
+  return true;
+}
+
 Rc LayerRect(const json& L, int W, int H) {
   Rc r{0, 0, static_cast<float>(W), static_cast<float>(H)};
   if (auto it = L.find("rect"); it != L.end() && it->is_array() && it->size() == 4)
@@ -423,8 +446,8 @@ void DrawShapeLayer(PixelCanvas& cv, const json& L, const std::string& where) {
     sy0 = std::min(sy0, sy0 + e.shadowOffset.y - 2 * e.shadowBlur);
     sy1 = std::max(sy1, sy1 + e.shadowOffset.y + 2 * e.shadowBlur);
   }
-  const int x0 = std::max(0, static_cast<int>(std::floor(sx0))), x1 = std::min(cv.w, static_cast<int>(std::ceil(sx1)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(sy0))), y1 = std::min(cv.h, static_cast<int>(std::ceil(sy1)));
+  const int x0 = PixelBound(std::floor(sx0), 0, cv.w), x1 = PixelBound(std::ceil(sx1), 0, cv.w);
+  const int y0 = PixelBound(std::floor(sy0), 0, cv.h), y1 = PixelBound(std::ceil(sy1), 0, cv.h);
   auto local = [&](float px, float py) {
     P q{px - c.x, py - c.y};
     return P{q.x * cs - q.y * sn, q.x * sn + q.y * cs};
@@ -495,7 +518,7 @@ void DrawTextLayer(PixelCanvas& cv, const json& L, const std::string& where) {
   const std::string text = L.value("text", std::string());
   if (text.empty()) return;
   Rc r = LayerRect(L, cv.w, cv.h);
-  const int px = L.value("size", 48);
+  const int px = std::clamp(L.value("size", 48), 1, 1024);
   const bool bold = L.value("bold", true);
   const Effects e = ReadEffects(L, where);
   const int ow = static_cast<int>(std::lround(e.outlineWidth));
@@ -576,6 +599,10 @@ SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
   const std::string where(name);
   if (!recipe.is_object()) {
     LogError("Art ", where, ": the recipe is not an object");
+    return nullptr;
+  }
+  if (!NumbersInRange(recipe)) {
+    LogError("Art ", where, ": a number is not finite or beyond a million; drawn as the missing picture");
     return nullptr;
   }
   int W = 64, H = 64;

@@ -110,8 +110,9 @@ TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
   Atlas::Clear();
 }
 
-// A fill that cannot be read fails its own recipe only: it is logged once and the sprite draws as
-// the missing picture (a bad gradient colour used to leave a paint without colours to read).
+// A fill that cannot be read, or a number beyond what drawing can hold, fails its own recipe only:
+// it is logged once and the sprite draws as the missing picture (a bad gradient colour used to
+// leave a paint without colours to read; a huge rect overflowed the pixel bounds).
 TEST_F(AtlasTest, ARecipeWhoseFillCannotBeReadIsTheMissingPicture) {
   json doc = json::parse(R"({"sprites": {
       "Good": {"size": [16, 16], "layers": [{"shape": "rect", "fill": "#ffffff"}]},
@@ -120,14 +121,15 @@ TEST_F(AtlasTest, ARecipeWhoseFillCannotBeReadIsTheMissingPicture) {
       "NoStops": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"linear": []}}]},
       "BadSolid": {"size": [16, 16], "layers": [{"shape": "rect", "fill": "#zz0000"}]},
       "BadAngle": {"size": [16, 16], "layers": [{"shape": "rect", "fill": {"linear": ["#000", "#fff"], "angle": "up"}}]},
-      "BadText": {"size": [64, 32], "layers": [{"text": "Hi", "fill": {"linear": [{"r": 1}]}}]}}})");
+      "BadText": {"size": [64, 32], "layers": [{"text": "Hi", "fill": {"linear": [{"r": 1}]}}]},
+      "HugeRect": {"size": [16, 16], "layers": [{"shape": "rect", "rect": [0, 0, 1e30, 1e30], "fill": "#fff"}]}}})");
   EXPECT_EQ(Atlas::AddRecipes(doc), 1);
   EXPECT_NE(Atlas::Find("Good"), nullptr);
-  for (const char* bad : {"BadStop", "BadPairStop", "NoStops", "BadSolid", "BadAngle", "BadText"}) {
+  for (const char* bad : {"BadStop", "BadPairStop", "NoStops", "BadSolid", "BadAngle", "BadText", "HugeRect"}) {
     EXPECT_EQ(Atlas::Find(bad), nullptr) << bad;
     EXPECT_EQ(LogCount(std::string("Art ") + bad + ":"), 1) << bad;
   }
-  EXPECT_EQ(LogCount("drawn as the missing picture"), 6);
+  EXPECT_EQ(LogCount("drawn as the missing picture"), 7);
 }
 
 TEST_F(AtlasTest, FilledAndFlippedSpritesDrawTheRightPart) {
