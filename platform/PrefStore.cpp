@@ -307,6 +307,14 @@ void PrefStore::KeepAside(const std::string& why) {
   }
 }
 
+bool PrefStore::LoadText(const std::string& text) {
+  std::string why;
+  dirty_ = false;
+  if (Parse(text, why)) return true;
+  entries_.clear();
+  return false;
+}
+
 bool PrefStore::ReadFileInto(const fs::path& path, std::string& why) {
   entries_.clear();
   std::ifstream in(path, std::ios::binary);

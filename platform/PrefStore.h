@@ -35,6 +35,11 @@ class PrefStore {
   // is read in its place (the store is then dirty, so the next commit writes it back).
   LoadResult Load();
 
+  // Replaces the contents with what `text` (the file form) holds; false, and the store empty, when
+  // it is not a preference file. Touches no file. SaveText gives the file form of the contents.
+  bool LoadText(const std::string& text);
+  std::string SaveText() const { return Serialize(); }
+
   // A read of an absent key or of an entry of another type gives the default.
   int GetInt(const std::string& key, int def = 0) const;
   float GetFloat(const std::string& key, float def = 0.0f) const;
