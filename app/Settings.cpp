@@ -48,6 +48,7 @@ void ApplyFile(const fs::path& file, Settings& s, const std::map<std::string, bo
   };
   take("headless", s.headless);
   take("fixedStep", s.fixedStep);
+  take("debug", s.debug);
   take("seed", s.seed);
   take("now", s.now);
   if (!given.count("now") && !s.now.empty()) s.nowSource = file.string() + " (\"now\")";
@@ -80,6 +81,7 @@ std::string SettingsHelp() {
          "  --help               this text\n"
          "  --headless           no window; nothing is drawn unless a screenshot asks for it\n"
          "  --fixed-step         advance exactly 1/60 s per frame (reproducible runs)\n"
+         "  --debug              the developer aids: the frame-time label and the test panel (DEV)\n"
          "  --seed N             seed of the random streams\n"
          "  --data-dir DIR       folder of the saved progress and settings.json\n"
          "  --assets DIR         folder of the built assets\n"
@@ -100,7 +102,7 @@ std::string SettingsHelp() {
          "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage,\n"
          "--map, --stage and --push can also stand\n"
          "in DIR/settings.json "
-         "(keys headless, fixedStep, seed, now, assetsDir, server, network, gamesAccount, adFill,\n"
+         "(keys headless, fixedStep, debug, seed, now, assetsDir, server, network, gamesAccount, adFill,\n"
          "adFailToShow, adLoadSeconds, adRewardSeconds, adRewardTwice, storePurchase); the command line wins.\n";
 }
 
@@ -140,6 +142,7 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     if (a == "--help" || a == "-h") r.help = true;
     else if (a == "--headless") s.headless = given["headless"] = true;
     else if (a == "--fixed-step") s.fixedStep = given["fixedStep"] = true;
+    else if (a == "--debug") s.debug = given["debug"] = true;
     else if (a == "--seed") number("seed", s.seed);
     else if (a == "--frames") number("frames", s.frames, 1);
     else if (a == "--data-dir") { if (auto v = value("a folder")) s.dataDir = *v; }

@@ -14,6 +14,7 @@ struct Settings {
   std::filesystem::path assetsDir;  // the built assets
   bool headless = false;
   bool fixedStep = false;
+  bool debug = false;         // the developer aids: the frame-time label and the test panel
   uint64_t seed = 0;          // 0: a seed from the clock
   long long frames = 0;       // stop after this many frames (0: not given, run until quit)
   std::string now;            // the wall clock at start "YYYY-MM-DD HH:MM:SS"; it runs on with the game's time

@@ -14,7 +14,9 @@
 #include "app/DataFolder.h"
 #include "app/Settings.h"
 #include "board/StageMap.h"
+#include "core/DebugTools.h"
 #include "core/SaveNotices.h"
+#include "platform/Links.h"
 #include "core/GameManager.h"
 #include "core/Scenes.h"
 #include "engine/Engine.h"
@@ -190,6 +192,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
   }
 
+  // Links open in the desktop's browser (the link opener lets through http and https only).
+  if (windowed) platform::SetLinkOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  Debugtt::SetDebugRun(s.debug);
+
   eng::Engine engine(eng::EngineConfig{s.fixedStep, !windowed});
   engine.OnSceneChanged([](const std::string& name) {
     std::printf("Scene: %s\n", name.c_str());
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.LoadSceneNow(s.firstScene);
+  if (s.debug) ShowDebugOverlay();
   eng::ScriptInput* script = nullptr;
   if (!s.script.empty()) {
     if (!eng::ScriptInput::LoadAndRun(s.script)) return 2;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/EncryptedPlayerPrefs.h"
+#include "core/GameLanguage.h"
 #include "core/SoundHooks.h"
 #include "data/LM.h"
 #include "data/SoundManager.h"
@@ -43,7 +44,7 @@ void GameManager::Awake() {
 void GameManager::Init() {
   mbApplicationStart = false;
   ClearUIFocusStack();
-  meCurLanguageType = SystemLanguageType();
+  meCurLanguageType = StartLanguage();  // the stored choice, else the desktop's
   mCountryStr = LM::GetLanguageTypeStr(meCurLanguageType);
   StartRoutine(LoadData(), "LoadData");
   ReadStoredProgress();

@@ -4,7 +4,9 @@
 
 #include "blocks/ItemEffect.h"
 #include "core/EffectManager.h"
+#include "core/EpContoller.h"
 #include "core/MsgPopupUI.h"
+#include "core/OptionPopupUI.h"
 #include "core/SmallUiEffects.h"
 #include "core/UIContainer.h"
 #include "engine/Layouts.h"
@@ -101,6 +103,14 @@ void ReadContainer(UIContainer& c, eng::Object& obj, const json& props, eng::Lay
   BindObject(obj, props, "RefillButton", ctx, c.RefillButton);
 }
 
+}  // namespace
+
+void ReadContainerLayout(UIContainer& c, eng::Object& obj, const json& props, eng::LayoutContext& ctx) {
+  ReadContainer(c, obj, props, ctx);
+}
+
+namespace {
+
 template <class T, class Extra>
 void RegisterContainer(const char* name, Extra extra) {
   eng::Layouts::RegisterComponent(name, [extra](eng::Object& obj, const json& props, eng::LayoutContext& ctx) {
@@ -138,6 +148,8 @@ void EnsurePopupLayoutTypes() {
     BindLabel(obj, j, "sExitGameYes", ctx, p.sExitGameYes);
     BindLabel(obj, j, "sExitGameNo", ctx, p.sExitGameNo);
   });
+  RegisterOptionLayoutTypes();
+  RegisterEpControllerLayoutType();
   RegisterContainer<QuitPopupUI>("QuitPopupUI", [](QuitPopupUI& p, eng::Object& obj, const json& j,
                                                     eng::LayoutContext& ctx) {
     BindLabel(obj, j, "sTitle", ctx, p.sTitle);

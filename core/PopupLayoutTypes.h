@@ -9,3 +9,18 @@
 // (object path), "mainScreen" (bool). Label fields of each popup by their field names
 // ("sQuit": "Popup/Bottom/BtnOK/Label"). Paths are relative to the object with the component.
 void EnsurePopupLayoutTypes();
+
+
+// For popups of other files: the container properties above, read onto `c`; and the
+// registration of container type T under `name` with them.
+#include "engine/Layouts.h"
+class UIContainer;
+void ReadContainerLayout(UIContainer& c, eng::Object& obj, const nlohmann::json& props, eng::LayoutContext& ctx);
+template <class T>
+void RegisterContainerLayout(const char* name) {
+  eng::Layouts::RegisterComponent(name, [](eng::Object& obj, const nlohmann::json& props, eng::LayoutContext& ctx) {
+    T* c = obj.AddComponent<T>();
+    ReadContainerLayout(*c, obj, props, ctx);
+    return static_cast<eng::Component*>(c);
+  });
+}

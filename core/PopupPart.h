@@ -21,6 +21,8 @@ class ExitPopupUI;
 class QuitPopupUI;
 class TutorialPopupUI;
 class OptionPopupUI;
+class LanguagePopupUI;
+class EpContoller;
 class StarBoxPopupUI;
 class panel_ExtraList;
 class StartPopupUI;
@@ -39,6 +41,8 @@ inline constexpr std::string_view MsgPopup = "Prefabs/UI/MsgPopup";
 inline constexpr std::string_view ExitPopup = "Prefabs/UI/ExitPopup";
 inline constexpr std::string_view QuitPopup = "Prefabs/UI/QuitPopup";
 inline constexpr std::string_view OptionPopup = "Prefabs/UI/OptionPopup";
+inline constexpr std::string_view LanguagePopup = "Prefabs/UI/LanguagePopup";
+inline constexpr std::string_view Panel_EpController = "Prefabs/UI/Debug/Panel_EpController";
 inline constexpr std::string_view PausePopup = "Prefabs/UI/PausePopup";
 inline constexpr std::string_view StartPopup = "Prefabs/UI/StartPopup";
 inline constexpr std::string_view ResultPopup = "Prefabs/UI/ResultPopup";
@@ -126,6 +130,11 @@ class PopupPart {
                              Callback CancelCallback = {}, bool isAd = true);
   ExitPopupUI* ShowExitPopup(Callback OKCallback = {}, Callback CancelCallback = {});
   QuitPopupUI* ShowQuitPopup(Callback QuitCallback);
+  // The options popup (the one open, if any, kept in mOptionPopupUI), the language popup, and the
+  // developer test panel (--debug runs only).
+  OptionPopupUI* ShowOptionPopup();
+  LanguagePopupUI* ShowLanguagePopup();
+  EpContoller* ShowEpController();
   // Opens the stage quit popup with the quit result of the current game type (story or extra
   // stage); any other type opens nothing.
   void CB_QuitPopup();

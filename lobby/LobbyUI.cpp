@@ -296,6 +296,9 @@ void LobbyUI::OnClick(eng::Object* o) {
     LobbyPlayVoice("Voice_Corwin_Touch_1");
   } else if (n == "Music" || n == "Recollection") {
     LobbyPlayVoice("Voice_Btn_Lock_CommingSoon");
+  } else if (n == "BtnOption") {
+    normal();
+    gm->ShowOptionPopup();
   } else if (n == "Btn_ScrollClose" || n == "Gold_Icon" || n == "FaceBook_Btn") {
     // nothing
   } else if (n == "starPuzzle") {
@@ -305,8 +308,8 @@ void LobbyUI::OnClick(eng::Object* o) {
     normal();
     lobbyshop::ShowCoinShopPopup(0, -1, 0);
   } else {
-    // The roulette, daily mission, time event, lives and options buttons: their screens come
-    // with their own features.
+    // The roulette, daily mission, time event and lives buttons: their screens come with their
+    // own features.
     normal();
   }
 }
