@@ -15,7 +15,6 @@
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
-#include "platform/Http.h"
 #include "platform/Links.h"
 #include "platform/PrefStore.h"
 
@@ -165,35 +164,14 @@ void OptionPopupUI::OnClick(eng::Object* o) {
   } else if (n == "CSBtn_Sprite") {
     PopupPlayEffect("Effect_ButtonNormal");
   } else if (n == "SaveBtn_Sprite") {
-    AskCloud(CloudPurpose::Save);
+    services::AskCloudSave(*this);
   } else if (n == "LoadBtn_Sprite") {
-    AskCloud(CloudPurpose::Load);
+    services::AskCloudLoad(*this);
   } else if (n == "BtnClose") {
     PopupPlayEffect("Effect_ButtonCancel");
     ClickCloseButton();
   }
   UIContainer::OnClick(o);
-}
-
-void OptionPopupUI::AskCloud(CloudPurpose purpose) {
-  GameManager* gm = GameManager::Instance();
-  if (!platform::Network().Reachable()) {
-    gm->ShowMsgPopup(MsgPopupType::OK, PopupMsg("Msg_BadNetwork_Center"));
-    return;
-  }
-  eng::Weak<OptionPopupUI> self(this);
-  const char* ask = purpose == CloudPurpose::Save ? "Popup_Option_SaveAsk" : "Popup_Option_LoadAsk";
-  gm->ShowMsgPopup(MsgPopupType::OKCancel, PopupMsg(ask), [self, purpose] {
-    OptionPopupUI* p = self.get();
-    if (!p) return;
-    p->ShowWaitObj();
-    if (sCloudRequest) {
-      sCloudRequest(purpose);
-    } else {
-      eng::LogOnce(eng::LogLevel::Warning, "The cloud save is not in the game yet; nothing is saved or loaded");
-      p->HideWaitObj();
-    }
-  }, {}, true);
 }
 
 void OptionPopupUI::ShowWaitObj() { SetActive(WaitObj, true); }

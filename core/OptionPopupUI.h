@@ -9,15 +9,12 @@
 
 #include "core/UIContainer.h"
 #include "platform/Clock.h"
+#include "services/CloudSaveScreen.h"
 
-class OptionPopupUI : public UIContainer {
+// The cloud buttons hand the popup to the services (services::AskCloudSave / AskCloudLoad), which
+// ask the question, sign in and report back through the CloudSaveScreen operations.
+class OptionPopupUI : public UIContainer, public CloudSaveScreen {
  public:
-  // What the cloud buttons ask of the services (the sign-in purposes Save 4 and Load 5).
-  enum class CloudPurpose { Save = 4, Load = 5 };
-  // The services' entry for a cloud save or load; it ends with HideWaitObj (and, after a load,
-  // ClickCloseButton). Unset: the request is logged once and the overlay goes again.
-  static inline std::function<void(CloudPurpose)> sCloudRequest;
-
   // The maker's pages the two link buttons open.
   static constexpr const char* kHomePage = "https://www.gullhaven.example/";
   static constexpr const char* kHelpPage = "https://www.gullhaven.example/help";
@@ -35,9 +32,9 @@ class OptionPopupUI : public UIContainer {
   void ChangeLanguage() override;
 
   void Show();
-  void ShowWaitObj();
-  void HideWaitObj();
-  void ClickCloseButton();
+  void ShowWaitObj() override;
+  void HideWaitObj() override;
+  void ClickCloseButton() override;
   void SetAudioMute(eng::Object* o);
   void UpdateImg();
   void CheckUserId();
@@ -47,7 +44,6 @@ class OptionPopupUI : public UIContainer {
   static std::string MakeCsName(int number, platform::DateTime today);
 
  private:
-  void AskCloud(CloudPurpose purpose);
   uint64_t recheck_ = 0;  // the delayed re-check of the ID, owned by this popup
   bool leaving_ = false;
 };

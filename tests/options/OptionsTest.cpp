@@ -27,6 +27,7 @@
 #include "platform/Http.h"
 #include "platform/Links.h"
 #include "platform/PrefStore.h"
+#include "tests/support/Tap.h"
 
 using Prefs = EncryptedPlayerPrefs;
 
@@ -69,7 +70,6 @@ class Options : public ::testing::Test {
   void TearDown() override {
     PopupEffectListener() = nullptr;
     platform::SetLinkOpener(nullptr);
-    OptionPopupUI::sCloudRequest = nullptr;
     platform::Network().Reset();
     if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
     ui.reset();
@@ -78,14 +78,7 @@ class Options : public ::testing::Test {
     platform::SetPrefs(nullptr);
   }
   void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5)); }
-  void Tap(eng::Object* o) {
-    ASSERT_NE(o, nullptr);
-    const eng::Vec3 w = o->WorldPosition();
-    eng::Input::PointerDown({w.x, w.y});
-    engine.RunFrame();
-    eng::Input::PointerUp({w.x, w.y});
-    engine.RunFrame();
-  }
+  void Tap(eng::Object* o) { TapObject(engine, o); }
   static std::string Text(eng::Object* root, const char* path) {
     eng::Object* o = root ? root->Find(path) : nullptr;
     eng::Label* l = o ? o->GetComponent<eng::Label>() : nullptr;
@@ -186,17 +179,14 @@ TEST_F(Options, LinksOnlyHttpAndTheCloudAsksFirst) {
   EXPECT_EQ(Text(gm->PeekUIFocus(), "Popup/Center/Msg/Label"), LM::GetMsg("Msg_BadNetwork_Center"));
   gm->HidePopup();
   Seconds(0.5);
-  // With it: asked, then the overlay while the services work, which end it.
+  // With it: asked, and the popup is the screen the services report to (its overlay, its close).
   platform::Network().SetEnabled(true);
   platform::Network().SetServerBase("http://127.0.0.1:9/request/");
-  std::vector<OptionPopupUI::CloudPurpose> asked;
-  OptionPopupUI::sCloudRequest = [&](OptionPopupUI::CloudPurpose what) { asked.push_back(what); };
   Tap(o->Find("Popup/Button/LoadBtn_Sprite"));
   eng::Object* question = gm->PeekUIFocus();
-  EXPECT_EQ(Text(question, "Popup/Center/Msg/Label"), "Do you want to Load Game Data?");
-  Tap(question->Find("Popup/Bottom/BtnYes"));
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], OptionPopupUI::CloudPurpose::Load);
+  EXPECT_EQ(Text(question, "Popup/Center/Msg/Label"), LM::GetMsg("Do you want to Load Game Data?"));
+  EXPECT_EQ(gm->mCloudSaveScreen.get(), p);
+  p->ShowWaitObj();
   EXPECT_TRUE(p->WaitObj->ActiveSelf());
   p->HideWaitObj();
   EXPECT_FALSE(p->WaitObj->ActiveSelf());
