@@ -223,7 +223,12 @@ void BlockData::CheckMission() {
     // Capped at the stage's total for the slot, the count the mission test and the HUD read;
     // the current map's own goal would stop a goal shared by two maps short of its total.
     const int slot = static_cast<int>(i);
-    if (counts && gm.GetMissionBlockCount(slot) < gm.GetMissionCount(slot, true)) gm.PlusMissionBlockCount(slot);
+    if (counts && gm.GetMissionBlockCount(slot) < gm.GetMissionCount(slot, true)) {
+      gm.PlusMissionBlockCount(slot);
+      // The collected block flies to its goal, which counts down when it lands.
+      const eng::Vec3 where = GetObject() ? GetObject()->WorldPosition() : eng::Vec3{};
+      gm.FlyMissionPiece(slot, mt, mType, 0, where);
+    }
   }
 }
 

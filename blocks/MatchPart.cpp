@@ -670,12 +670,18 @@ void MatchPart::CheckMissionBlockEffect(MissionType missionType, BlockType block
   const int slot = blockType == BlockType::None ? GetMissionIndexByMissionType(missionType)
                                                 : gm.GetMissionIndexByBlockType(blockType);
   if (slot < 0) return;
-  // Nothing more flies once every goal is met, nor a bag or bubble past its goal.
-  if (gm.mbAllBlockCreateCheck) return;
+  // A bag or bubble past its goal flies no more.
   if (missionType == MissionType::Bag || missionType == MissionType::Bubble) {
     const int counted = missionType == MissionType::Bag ? gm.miMissionBagCount : gm.miMissionBubbleCount;
     if (counted >= gm.GetMissionCount(slot, true)) return;
   }
+  FlyMissionPiece(slot, missionType, blockType, paintType, position);
+}
+
+void MatchPart::FlyMissionPiece(int slot, MissionType missionType, BlockType blockType, int paintType, eng::Vec3 position) {
+  GameManager& gm = GM(this);
+  // Nothing more flies once every goal is met.
+  if (gm.mbAllBlockCreateCheck) return;
   mMissionFlights.push_back({slot, missionType, blockType, position});
   gm.LaunchMissionFlight(slot, missionType, blockType, paintType, position);
 }

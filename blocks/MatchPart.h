@@ -85,6 +85,9 @@ class MatchPart {
   };
   std::vector<MissionFlight> mMissionFlights;
   void CheckMissionBlockEffect(MissionType missionType, BlockType blockType, int paintType, eng::Vec3 position);
+  // The flight to a slot already known (a block counted for a Block or DisColor goal), unless
+  // every goal is met.
+  void FlyMissionPiece(int slot, MissionType missionType, BlockType blockType, int paintType, eng::Vec3 position);
   bool ChMissionType(MissionType type) const;
   int GetMissionIndexByMissionType(MissionType type) const;
   std::array<int, 3> miMissionBlockCount{};

@@ -19,7 +19,8 @@ eng::Weak<eng::Object> GameManager::sCarrierObject;
 
 GameManager* GameManager::Instance() {
   if (!sInstance) {
-    if (GameManager* found = eng::FindObjectOfType<GameManager>()) {
+    // A manager that has quit is never taken up again: the next access starts afresh.
+    if (GameManager* found = eng::FindObjectOfType<GameManager>(); found && !found->mbQuit) {
       sInstance = found;
       found->Init();
     }
@@ -81,6 +82,8 @@ void GameManager::OnApplicationQuit() {
   StoreEndGameDate();
   StopRoutine("StartTimeSpin");
   StopRoutine("AdCoolDown_Co");
+  mbQuit = true;
+  if (eng::Object* carrier = sCarrierObject.get(); carrier && carrier == GetObject()) carrier->Destroy();
   sInstance.reset();
   sCarrierObject.reset();
 }

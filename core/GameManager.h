@@ -113,6 +113,7 @@ class GameManager : public eng::Component,
   bool isDialog = false;
   bool mbDebug = false;
   bool mbPause = false;
+  bool mbQuit = false;  // the manager has quit; a new one takes its place at the next access
 
   // --- Screens ---
   eng::Weak<LobbyUI> mLobbyUI;

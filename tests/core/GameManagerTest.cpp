@@ -44,12 +44,19 @@ TEST_F(GameManagerTest, ManagerPlacedInTheSceneIsAdopted) {
 TEST_F(GameManagerTest, AfterQuitTheNextAccessStartsAfresh) {
   GameManager* a = GameManager::Instance();
   a->mbApplicationStart = true;
+  a->miStageNo = 7;  // a field Init does not touch
   a->OnApplicationQuit();
   EXPECT_FALSE(GameManager::Exists());
   EXPECT_FALSE(a->IsRoutineRunning("StartTimeSpin"));
   GameManager* b = GameManager::Instance();
-  EXPECT_FALSE(b->mbApplicationStart);  // Init ran again
+  EXPECT_NE(b, a);  // a new manager, not the old one taken up again
+  EXPECT_EQ(b->miStageNo, 0);
+  EXPECT_FALSE(b->mbApplicationStart);
   EXPECT_TRUE(b->IsRoutineRunning("StartTimeSpin"));
+  engine.RunFrame();  // the old carrier goes at the end of the frame
+  eng::Object* carrier = eng::Object::FindGlobal("GameManager Instance");
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->GetComponent<GameManager>(), b);
 }
 
 TEST_F(GameManagerTest, SystemLanguageMapsToFiveLanguages) {
