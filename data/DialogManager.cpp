@@ -9,6 +9,7 @@
 #include "engine/Tweener.h"
 #include "engine/Widgets.h"
 #include "lobby/LobbyTalk.h"
+#include "stage/CharacterSpineController.h"
 #include "stage/FieldUI.h"
 
 eng::Weak<DialogManager> DialogManager::sInstance;

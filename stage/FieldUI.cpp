@@ -14,6 +14,7 @@
 #include "engine/Tweener.h"
 #include "engine/UIEvents.h"
 #include "engine/Widgets.h"
+#include "stage/CharacterSpineController.h"
 #include "stage/FieldUILocal.h"
 #include "stage/HudHooks.h"
 
@@ -219,6 +220,11 @@ void FieldUI::LookUpObjects() {
   if (eng::Object* hudRoot = r->Parent() ? r->Parent()->Find("HUDUI") : nullptr) {
     playerLeft = hudRoot->Find("playerLeft");
     LeftTalkBox = hudRoot->Find("LeftTalkBox");
+    if (eng::Object* p = playerLeft.get()) {
+      auto* c = p->GetComponent<CharacterSpineController>();
+      characterSpineController = c ? c : p->AddComponent<CharacterSpineController>();
+      BindPartnerReactions();
+    }
   }
 }
 
@@ -235,6 +241,7 @@ void FieldUI::StartStage() {
   // The boss's hit points come with the stage.
   if (auto it = gm->BossStageHp_Dic.find(gm->miStageNo); it != gm->BossStageHp_Dic.end()) gm->Now_Boss_Stage_Hp = it->second;
   hud::PrepareStageTalk(*gm);
+  if (CharacterSpineController* partner = characterSpineController.get()) partner->InitGameCharacter();
 
   gm->bCreateArtifactA = gm->bCreateArtifactB = false;
   IsConveyerStage = isShowSkill = IsGeysersStage = IsCannonExist = false;

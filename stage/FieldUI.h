@@ -27,6 +27,7 @@ class Tweener;
 class Widget;
 }  // namespace eng
 class BlockData;
+class CharacterSpineController;
 class FieldUILocal;
 
 class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart, public BoostPlacementPart {
@@ -170,6 +171,8 @@ class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart, p
   eng::Weak<eng::Object> Bottom_Hide_Obj;
   eng::Weak<eng::Object> MentObj;
   eng::Weak<eng::Object> playerLeft, LeftTalkBox;
+  // The partner beside the board, on playerLeft.
+  eng::Weak<CharacterSpineController> characterSpineController;
   eng::Weak<eng::Object> Moveillust, MoveillustLabelObj, MoveillustBackG, EffParticle, EffLight;
   eng::Weak<FieldUILocal> Local;
 

@@ -99,7 +99,9 @@ void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 void SkillButton(GameManager&, int index) { eng::LogInfo("HUD: skill item ", index + 1, " (skills are not in play yet)"); }
 void SkillPress(GameManager&, eng::Object*, bool) {}
 void DisableSkillButtons(GameManager&) {}
-void ShowPausePopup(GameManager&) { eng::LogInfo("HUD: pause (the pause popup is not in the game yet)"); }
+void ShowPausePopup(GameManager& gm) {
+  gm.ShowPausePopup([&gm] { gm.CB_QuitPopup(); }, [&gm] { gm.CB_MsgRetry(); }, [&gm] { gm.CB_ResultUI_Next(); });
+}
 bool StageHasBeforeMissionTalk(GameManager&) { return DialogManager::Instance()->stateValue[0]; }
 void ShowStoryTalk(GameManager& gm, const std::function<void(bool shown)>& onClose) {
   // The panel tells whether it opened; a panel that could not be made still lets play go on.

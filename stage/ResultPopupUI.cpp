@@ -158,6 +158,7 @@ void ResultPopupUI::Show(ResultCallback RetryCallback, ResultCallback NextCallba
   else ShowFailure();
 
   // Common end.
+  if (mbClear) SettingMapImg();
   LookAd_bool = false;
   SetActive(AD_Look_Mark, true);
   SetActive(AD_LookComplete_Mark, false);
@@ -375,6 +376,14 @@ eng::Routine ResultPopupUI::Co_ShowScore_Gold(bool noGold) {
     co_return;
   }
   if (IsBoss) {
+    eng::Weak<ResultPopupUI> self(this);
+    const bool reached = GameManager::Instance()->GetStarBoxCount() >= GoalStars();
+    Invoke(0.6f, [self, reached] {
+      if (ResultPopupUI* p = self.get()) {
+        p->HideStarBoxCount();
+        p->ActionMapImg(reached);
+      }
+    });
     co_await Co_UpdateScore();
     co_return;
   }
@@ -394,28 +403,91 @@ eng::Routine ResultPopupUI::Co_PopStar() {
     if (miStars >= i + 1) stageflow::PlayEffect(kSounds[i]);
     co_await eng::WaitForSeconds(0.3);
   }
-  StartRoutine(Co_ActionGetStar(), "ActionGetStar");
+  ActionGetStar();
 }
 
-eng::Routine ResultPopupUI::Co_ActionGetStar() {
-  // The stars newly earned fly to the star box, which counts up to its new total.
-  GameManager* gm = GameManager::Instance();
-  const int total = gm->GetStarBoxCount();
-  const int fresh = (beforeCnt <= 2 && miStars >= 1) ? std::max(miStars - beforeCnt, 0) : 0;
-  const bool reached = total >= GoalStars();
+std::vector<int> ResultPopupUI::FlyingStars(int before, int stars) {
+  const int fresh = (before <= 2 && stars >= 1) ? stars - before : 0;
+  switch (fresh) {
+    case 1: return {stars - 1};
+    case 2: return stars == 3 ? std::vector<int>{1, 2} : std::vector<int>{0, 1};
+    case 3: return {0, 1, 2};
+    default: return {};
+  }
+}
+
+void ResultPopupUI::ShowStarBoxCount(int count) {
+  SetText(StarBoxCountLabel, std::to_string(count) + " / " + std::to_string(GoalStars()));
+}
+
+void ResultPopupUI::HideStarBoxCount() {
+  if (eng::Label* l = StarBoxCountLabel.get()) l->SetEnabled(false);
+}
+
+void ResultPopupUI::SettingMapImg() {
+  if (IsBoss) {
+    HideStarBoxCount();
+    SetActive(Enough_Star_MapImg, false);
+    SetActive(Lack_Star_MapImg, false);
+    return;
+  }
+  const bool reached = GameManager::Instance()->GetStarBoxCount() >= GoalStars();
   SetActive(Enough_Star_MapImg, reached);
   SetActive(Lack_Star_MapImg, !reached);
-  for (int k = 0; k < fresh; ++k) {
-    const int entry = miStars - fresh + k;
-    SetText(StarBoxCountLabel, std::to_string(total - fresh + k) + " / " + std::to_string(GoalStars()));
-    if (entry >= 0 && entry < 3 && StarGoTopObj[entry]) {
-      SetActive(StarGoTopObj[entry], true);
-      PlayTweeners(StarGoTopObj[entry].get());
-    }
-    co_await eng::WaitForSeconds(0.6);
-    if (entry >= 0 && entry < 3) SetActive(StarGoTopObj[entry], false);
+}
+
+void ResultPopupUI::ActionMapImg(bool reached) {
+  const eng::Weak<eng::Object>& notice = reached ? Enough_Star_MapImg : Lack_Star_MapImg;
+  if (eng::Object* o = notice.get()) {
+    o->SetActive(true);
+    PlayTweeners(o);
   }
-  SetText(StarBoxCountLabel, std::to_string(total) + " / " + std::to_string(GoalStars()));
+}
+
+void ResultPopupUI::ActionGetStar() {
+  // The stars newly earned fly one after another to the star box, which counts up to its new
+  // total; then the counter steps aside for the star-puzzle notice.
+  const int total = GameManager::Instance()->GetStarBoxCount();
+  const bool reached = total >= GoalStars();
+  const std::vector<int> flying = FlyingStars(beforeCnt, miStars);
+  eng::Weak<ResultPopupUI> self(this);
+  auto later = [this, self](float t, std::function<void(ResultPopupUI&)> fn) {
+    Invoke(t, [self, fn] {
+      if (ResultPopupUI* p = self.get()) fn(*p);
+    });
+  };
+  const auto n = static_cast<int>(flying.size());
+  if (n == 0) {
+    later(0.6f, [reached](ResultPopupUI& p) {
+      p.HideStarBoxCount();
+      p.ActionMapImg(reached);
+    });
+    return;
+  }
+  ShowStarBoxCount(total - n);
+  auto fly = [](ResultPopupUI& p, int entry, bool alpha) {
+    eng::Object* o = p.StarGoTopObj[static_cast<size_t>(entry)].get();
+    if (!o) return;
+    o->SetActive(true);
+    for (size_t i = 0; i < o->ComponentCount(); ++i)
+      if (auto* t = dynamic_cast<eng::Tweener*>(o->ComponentAt(i)); t && (dynamic_cast<eng::TweenAlpha*>(t) != nullptr) == alpha) {
+        t->SetEnabled(true);
+        t->ResetToBeginning();
+        t->PlayForward();
+      }
+  };
+  for (int k = 0; k <= n; ++k) {
+    later(0.6f * static_cast<float>(k), [=](ResultPopupUI& p) {
+      if (k < n) fly(p, flying[static_cast<size_t>(k)], false);     // this star sets off
+      if (k > 0) fly(p, flying[static_cast<size_t>(k - 1)], true);  // the one before fades in the box
+      if (k > 0) p.ShowStarBoxCount(total - n + k);
+      if (k == n) p.SettingMapImg();
+    });
+  }
+  later(0.6f * static_cast<float>(n) + 0.3f, [reached](ResultPopupUI& p) {
+    p.HideStarBoxCount();
+    p.ActionMapImg(reached);
+  });
 }
 
 eng::Routine ResultPopupUI::Co_UpdateScore() {
@@ -427,11 +499,22 @@ eng::Routine ResultPopupUI::Co_UpdateScore() {
     from = 1;
     for (int i = 0; i < digits - 2; ++i) from *= 10;
   }
-  for (double t = 0; t <= 2.5; t += 0.05) {
+  // Counted with an integer: the same 51 figures every time (0 to 2.5 s in steps of 0.05).
+  miScoreRollSteps = 0;
+  for (int step = 0; step <= kScoreRollSteps; ++step) {
     SetText(oLab_Score, ScorePart::ScoreText(eng::Random::Presentation().Range(from, score + 1)));
+    ++miScoreRollSteps;
     co_await eng::WaitForSeconds(0.01);
   }
   SetText(oLab_Score, ScorePart::ScoreText(score));
+}
+
+eng::Routine ResultPopupUI::Co_UpdateGoldText(int from, int to) {
+  for (int v = from; v < to; v += 5) {
+    SetText(Label_RewardGold, std::to_string(v));
+    co_await eng::WaitForSeconds(0.001);
+  }
+  SetText(Label_RewardGold, std::to_string(to));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -530,9 +613,10 @@ void ResultPopupUI::CB_RefreshADUI_Gold() {
   // The gold figure doubles and what it shows lands in the player's coins at once: a story
   // stage credits no gold of its own, so a reward shown and not credited would be a reward lost.
   GameManager* gm = GameManager::Instance();
+  const int before = PlusCoin;
   PlusCoin *= 2;
   gm->SetiCoin(gm->GetiCoin() + PlusCoin);
-  if (eng::Label* l = Label_RewardGold.get()) l->SetText(std::to_string(PlusCoin));
+  StartRoutine(Co_UpdateGoldText(before, PlusCoin), "UpdateGoldText");
   SetActive(ADGoldBtn, false);
 }
 

@@ -73,6 +73,18 @@ class ResultPopupUI : public UIContainer {
 
   bool Leaving() const { return mbLeaving; }
 
+  // --- The sequence after the opening ---
+  // The star flight's stars for a stage whose best was `before` stars, cleared with `stars`:
+  // the flying-star entries in the order they fly (none when nothing new was earned).
+  static std::vector<int> FlyingStars(int before, int stars);
+  // The star-puzzle notices for the star box count (hidden, with the counter, on a boss stage).
+  void SettingMapImg();
+  // Plays the notice: the goal reached, or not yet.
+  void ActionMapImg(bool reached);
+  // The score roll shows this many random figures plus one, then the exact score.
+  static constexpr int kScoreRollSteps = 50;
+  int miScoreRollSteps = 0;  // random figures the last roll showed
+
  private:
   void Bind();
   void ShowClear();
@@ -83,7 +95,10 @@ class ResultPopupUI : public UIContainer {
   void RaiseStreak();
   eng::Routine Co_ShowScore_Gold(bool noGold);
   eng::Routine Co_PopStar();
-  eng::Routine Co_ActionGetStar();
+  void ActionGetStar();
   eng::Routine Co_UpdateScore();
+  eng::Routine Co_UpdateGoldText(int from, int to);
+  void ShowStarBoxCount(int count);
+  void HideStarBoxCount();
   bool mbLeaving = false;
 };

@@ -6,7 +6,10 @@
 #include "core/GameManager.h"
 #include "core/PopupServices.h"
 #include "data/DialogManager.h"
+#include "core/MsgPopupUI.h"
+#include "data/LM.h"
 #include "data/SoundManager.h"
+#include "data/VoiceManager.h"
 #include "engine/Log.h"
 #include "stage/FieldUI.h"
 
@@ -53,9 +56,38 @@ void TalkChangeSceneStop() { DialogManager::Instance()->ChangeSceneStopTalk(); }
 
 int Lives() { return GameManager::Instance()->GetInt_admission(); }
 void LifeCreateOrSpend(bool gain) { GameManager::Instance()->Admission_CreateOrEmpoly(gain); }
-void OpenOutOfLivesPopup(eng::Object*) { NotYet("the out-of-lives popup"); }
+void OpenOutOfLivesPopup(eng::Object* caller) { GameManager::Instance()->ShowAdmissionBuyPopup(caller); }
 
 void OpenBoostShop(int) { NotYet("the boost shop"); }
+
+namespace {
+void CoinsShortMessage() {
+  GameManager::Instance()->ShowMsgPopup(MsgPopupType::OK, LM::GetMsg("Popup_Msg_NoCoin"));
+}
+}  // namespace
+
+void OfferCoinShopForMoves(std::function<void()> closeContinue) {
+  // The coin shop is not in the game yet: the player is told the coins are short, and the
+  // continue popup stays open for an advert or giving up.
+  (void)closeContinue;
+  NotYet("the coin shop");
+  CoinsShortMessage();
+}
+
+void OfferCoinShop() {
+  NotYet("the coin shop");
+  CoinsShortMessage();
+}
+
+std::function<void(const std::string&)>& VoiceListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+void PlayVoice(const std::string& key) {
+  if (auto& l = VoiceListener()) l(key);
+  else if (VoiceManager::Exists()) VoiceManager::Instance()->Play_Voice(key, 1.f);
+}
 
 void SetLoadingBusy(bool busy) { FakeLoading::Instance()->isLoading = busy; }
 void CurtainComing(int firstPicture, int pictureCount) { FakeLoading::Instance()->FakeLoadingComing(firstPicture, pictureCount); }

@@ -5,6 +5,7 @@
 // in the game yet, the call does the least that keeps the stage flow whole and says so in the
 // log once.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "board/TileType.h"
@@ -38,6 +39,17 @@ void OpenOutOfLivesPopup(eng::Object* caller);
 
 // --- Shops ---
 void OpenBoostShop(int index);
+// Too few coins for a continue: the message that says so, whose OK leads to the coin shop for
+// moves (the continue popup closes first, by `closeContinue`, and the shop brings it back when it
+// closes). Without a coin shop in the game the message only says the coins are short.
+void OfferCoinShopForMoves(std::function<void()> closeContinue);
+// Too few coins for a refill of lives: the coin shop (without one, the same message).
+void OfferCoinShop();
+
+// --- Voices ---
+void PlayVoice(const std::string& key);
+// Tests hear the voices here instead of the voice player.
+std::function<void(const std::string&)>& VoiceListener();
 
 // --- Loading curtain ---
 void SetLoadingBusy(bool busy);

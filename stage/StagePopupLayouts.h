@@ -1,4 +1,5 @@
 #pragma once
-// Registers the layout component types "StartPopupUI" and "ResultPopupUI" (property "mTween":
+// Registers the layout component types "StartPopupUI", "ResultPopupUI", "NoMovesPopupUI",
+// "NoFlowerPopup" and "PausePopupUI" (property "mTween":
 // the path of the object whose tweeners are the open play). Runs once; later calls do nothing.
 void EnsureStagePopupLayoutTypes();

@@ -9,6 +9,9 @@
 
 class StartPopupUI;
 class ResultPopupUI;
+class NoMovesPopupUI;
+class NoFlowerPopup;
+class PausePopupUI;
 namespace eng {
 class Object;
 }
@@ -39,6 +42,13 @@ class StagePopupsPart {
   // The result popup of a story stage: a clear when the turn state is ResultClear, else a
   // failure.
   ResultPopupUI* ShowResultPopup(Callback RetryCallback, Callback NextCallback, Callback CloseCallback);
+  // The continue popup (the stage ran out of moves with its goals unmet; the turn state is
+  // ResultFail). At most one at a time.
+  NoMovesPopupUI* ShowNoMovesPopup();
+  // The out-of-lives popup over `UIObject` (the popup that asked, or none).
+  NoFlowerPopup* ShowAdmissionBuyPopup(eng::Object* UIObject);
+  // The pause popup: the stage's clock stops (time scale 0) until it closes.
+  PausePopupUI* ShowPausePopup(Callback ListCallback, Callback RetryCallback, Callback NextCallback);
 
   // --- Callbacks ---
   void CB_ResultUI_Retry();

@@ -12,6 +12,9 @@
 #include "engine/Widgets.h"
 #include "platform/Analytics.h"
 #include "services/AdmobManager.h"
+#include "stage/NoFlowerPopup.h"
+#include "stage/NoMovesPopupUI.h"
+#include "stage/PausePopupUI.h"
 #include "stage/ResultPopupUI.h"
 #include "stage/StageFlowHooks.h"
 #include "stage/StartBoosts.h"
@@ -52,6 +55,9 @@ void EnsureStagePopupLayoutTypes() {
   };
   reg("StartPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<StartPopupUI>(); });
   reg("ResultPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<ResultPopupUI>(); });
+  reg("NoMovesPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<NoMovesPopupUI>(); });
+  reg("NoFlowerPopup", [](eng::Object& o) -> UIContainer* { return o.AddComponent<NoFlowerPopup>(); });
+  reg("PausePopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<PausePopupUI>(); });
 }
 
 // ---------------------------------------------------------------------------------------------

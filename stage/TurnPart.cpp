@@ -104,10 +104,9 @@ TurnHooks TurnPart::DefaultHooks() {
   h.checkExtraStageProgress = [] { return GameManager::Instance()->CheckExtraStageProgress(); };
   h.showResultExtraPopup = [] { eng::LogInfo("Extra stage result"); };
   h.showNoMovesPopup = [] {
-    // No continue offer yet: the failure goes straight to the stage result.
     GameManager& gm = *GameManager::Instance();
-    eng::LogInfo("Stage ", gm.miStageNo, " failed: no moves left, score ", gm.miTargetScore);
-    gm.CB_MsgResult();
+    eng::LogInfo("Stage ", gm.miStageNo, ": no moves left, score ", gm.miTargetScore, "; the continue is offered");
+    gm.ShowNoMovesPopup();
   };
   return h;
 }

@@ -6,7 +6,11 @@ target_sources(gh_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StartPopupUI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultPopupUI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartBoosts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StageFlowHooks.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StageFlowHooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContinuePopups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NoMovesPopupUI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NoFlowerPopup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PausePopupUI.cpp)
 
 # The boss reward gold is plain data read at run time.
 set(_boss_reword_out ${GH_ASSETS_DIR}/Table/BossReword.json)

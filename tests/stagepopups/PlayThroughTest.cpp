@@ -85,6 +85,7 @@ class PlayThroughTest : public StagePopupsFixture {
     int played = 0;
     for (int f = 0; f < 60 * 120 && !gm->mResultPopupUI.get(); ++f) {
       if (TopName() == "Panel_CharacterTalk") TapThroughTalk();
+      if (TopName() == "NoMovesPopup") GiveUpContinue();
       if (played < maxMoves && gm->mgamestate == GameState::InputWait && !gm->mbStageComplete &&
           Top() == field->GetObject()) {
         int idx = 0;
@@ -98,6 +99,12 @@ class PlayThroughTest : public StagePopupsFixture {
       engine.RunFrame();
     }
     return played;
+  }
+  // Out of moves, the continue is offered: the player gives up.
+  void GiveUpContinue() {
+    Frames(30);
+    Tap(eng::Object::FindGlobal("Popup Root/NoMovesPopup/Popup/Button/BtnQuit"));
+    Frames(20);
   }
   eng::Object* StartButton() {
     StartPopupUI* p = gm->mStartPopup.get();
@@ -147,8 +154,8 @@ TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace)
   EXPECT_EQ(gm->miStageNo, 2);
   EXPECT_EQ(gm->GetInt_admission(), 4);
 
-  // Its three moves are played with sixty red blocks still to find: out of moves, the stage
-  // fails and the result says so.
+  // Its three moves are played with sixty red blocks still to find: out of moves, the continue
+  // is offered and given up, the stage fails and the result says so.
   EXPECT_EQ(PlayUntilResult(3), 3);
   result = gm->mResultPopupUI.get();
   ASSERT_NE(result, nullptr);
