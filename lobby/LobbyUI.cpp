@@ -287,6 +287,9 @@ void LobbyUI::OnClick(eng::Object* o) {
         }, true);
       }
     }
+  } else if (n == "flower_add") {
+    normal();
+    gm->ShowAdmissionBuyPopup(nullptr);
   } else if (n == "AddMissionClose") {
     PopupPlayEffect("Effect_ButtonCancel", 1.f);
     Show(mAdmissionAdd, true);

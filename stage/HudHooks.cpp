@@ -113,7 +113,12 @@ void ShowStoryTalk(GameManager& gm, const std::function<void(bool shown)>& onClo
 }
 void GameStartTalk(GameManager&) { DialogManager::Instance()->Game_StartTalk(); }
 
+std::function<void(bool)>& PlayStageMusicHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
 void PlayStageMusic(bool boss) {
+  if (auto& hook = PlayStageMusicHook()) return hook(boss);
   if (boss) BgmLoader::Instance()->GoBoss();
   else BgmLoader::Instance()->GoGame();
 }

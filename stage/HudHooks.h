@@ -61,6 +61,8 @@ bool StageHasBeforeMissionTalk(GameManager& gm);
 void ShowStoryTalk(GameManager& gm, const std::function<void(bool shown)>& onClose);
 void GameStartTalk(GameManager& gm);
 void PlayStageMusic(bool boss);
+// Tests hear which music starts here instead of the music chooser.
+std::function<void(bool boss)>& PlayStageMusicHook();
 void HideColourBombBeams();
 void PlaySound(const std::string& key, float pitch = 1.f);
 // The stage's talk queues and whether it has a before-mission talk; the partner's talk flags.

@@ -282,6 +282,40 @@ TEST_F(LobbyScreenTest, LobbyAdvertRewardAndAnUnavailableAdvertIsSilent) {
   EXPECT_EQ(lobby->sCoin->text(), "600");
 }
 
+// The lives button: at full lives the refills are off; with lives to refill an advert fills
+// them and the lobby's lives label says so at once.
+TEST_F(LobbyScreenTest, LivesButtonOffersARefillOnlyWhenThereIsOneToGive) {
+  ReturningPlayer(2);
+  gm->SetInt_admission(5);
+  LobbyUI* lobby = EnterLobby();
+  RunSeconds(1.5);  // the advert slots load
+  TapPath("UI Root/LobbyUI/Top/Flower/flower_add");
+  ASSERT_EQ(TopName(), "NoFlowerPopup");
+  auto usable = [](const char* path) {
+    return eng::Object::FindGlobal(std::string("Popup Root/NoFlowerPopup/") + path)->GetComponent<eng::BoxCollider>()->Enabled();
+  };
+  EXPECT_FALSE(usable("Popup/Bottom/BtnYes"));
+  EXPECT_FALSE(usable("Popup/Bottom/BtnAD"));
+  TapPath("Popup Root/NoFlowerPopup/Popup/Top/BtnClose");
+  RunSeconds(0.5);
+  EXPECT_EQ(TopName(), "LobbyUI");
+
+  gm->SetInt_admission(1);
+  lobby->UpdateText();
+  TapPath("UI Root/LobbyUI/Top/Flower/flower_add");
+  ASSERT_EQ(TopName(), "NoFlowerPopup");
+  EXPECT_TRUE(usable("Popup/Bottom/BtnAD"));
+  TapPath("Popup Root/NoFlowerPopup/Popup/Bottom/BtnAD");
+  TapPath("Popup Root/MsgPopup/Popup/Bottom/BtnYes");
+  ASSERT_EQ(TopName(), "AdvertPanel");
+  RunSeconds(6);
+  EXPECT_EQ(gm->GetInt_admission(), 5);
+  EXPECT_EQ(Text("UI Root/LobbyUI/Top/Flower/Count"), "5") << "the lobby's texts follow at once";
+  TapPath("Popup Root/AdvertPanel/Top/BtnClose");
+  RunSeconds(0.5);
+  EXPECT_EQ(TopName(), "LobbyUI");
+}
+
 // The greeting: a case whose row names both speakers or neither ends at once.
 TEST_F(LobbyScreenTest, GreetingThatCannotBeShownEndsAtOnce) {
   ReturningPlayer(2);

@@ -80,6 +80,6 @@ TEST_F(PlayThroughTest, MovesRunOutBeforeTheGoalAndTheStageFails) {
                              "ResultFail"}));
   EXPECT_EQ(seen.back(), "ResultFail");
   EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
-    return l.find("failed: no moves left") != std::string::npos;
+    return l.find("no moves left") != std::string::npos;  // the continue is offered
   }));
 }

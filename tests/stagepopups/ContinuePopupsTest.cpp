@@ -1,9 +1,13 @@
 // The continue, out-of-lives and pause popups, and the result popup's sequence after it opens
 // (the star flight to the star box and the score roll).
+#include <algorithm>
+
 #include "core/LivesClock.h"
+#include "stage/HudHooks.h"
 #include "data/LM.h"
 #include "platform/Adverts.h"
 #include "services/AdmobManager.h"
+#include "stage/CharacterSpineController.h"
 #include "stage/NoFlowerPopup.h"
 #include "stage/NoMovesPopupUI.h"
 #include "stage/PausePopupUI.h"
@@ -158,6 +162,306 @@ TEST_F(ContinuePopupsTest, ASecondRunOutCostsThePriceAgain) {
   EXPECT_EQ(gm->GetiCoin(), 0);
   EXPECT_EQ(gm->miMoveCount, 5);
   EXPECT_EQ(gm->showNoMovesCount, 2);
+}
+
+// --- Out of lives ------------------------------------------------------------------------------
+
+struct RefillCase {
+  const char* name;
+  int lives, coins;
+  const char* tap;  // "BtnYes" or "BtnAD"
+  int livesAfter, coinsAfter;
+  bool closed;
+  const char* message;  // the message box that follows, if any
+  std::vector<std::string> events;
+};
+
+const RefillCase kRefillCases[] = {
+    {"Coins", 0, 300, "BtnYes", 5, 0, true, "Popup_Msg_ShopBuy", {"PurchaseFlower", "NoPurchaseFlower"}},
+    {"CoinsShort", 0, 299, "BtnYes", 0, 299, true, "Popup_Msg_NoCoin", {"NoPurchaseFlower"}},
+    {"SomeLivesLeft", 3, 300, "BtnYes", 5, 0, true, "Popup_Msg_ShopBuy", {"PurchaseFlower", "NoPurchaseFlower"}},
+    {"Advert", 0, 0, "BtnAD", 5, 0, true, nullptr, {"NoPurchaseFlower"}},
+    {"FullLivesBuy", 5, 300, "BtnYes", 5, 300, false, nullptr, {}},
+    {"FullLivesAdvert", 5, 0, "BtnAD", 5, 0, false, nullptr, {}},
+};
+
+class RefillTest : public ContinuePopupsTest, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(RefillTest, AsThePlayerSeesIt) {
+  const RefillCase& c = GetParam();
+  LoadAdverts();
+  gm->SetInt_admission(c.lives);
+  gm->SetiCoin(c.coins);
+  NoFlowerPopup* p = gm->ShowAdmissionBuyPopup(nullptr);
+  ASSERT_NE(p, nullptr);
+  Frames(30);
+  eng::Object* r = p->GetObject();
+  EXPECT_EQ(LabelText(r, "Popup/Bottom/BtnYes/Price"), "300");
+  const bool full = c.lives >= 5;
+  for (const char* b : {"Popup/Bottom/BtnYes", "Popup/Bottom/BtnAD"})
+    EXPECT_EQ(r->Find(b)->GetComponent<eng::BoxCollider>()->Enabled(), !full) << b << ": no charge for nothing";
+  platform::Analytics::Clear();
+  Tap(r->Find(std::string("Popup/Bottom/") + c.tap));
+  if (std::string(c.tap) == "BtnAD" && !full) {
+    WatchAdvert();
+    CloseAdvert();
+  }
+  Frames(30);
+  EXPECT_EQ(gm->GetInt_admission(), c.livesAfter);
+  EXPECT_EQ(gm->GetiCoin(), c.coinsAfter);
+  EXPECT_EQ(gm->IsInUIFocusStack(r), !c.closed);
+  if (c.message) {
+    EXPECT_EQ(TopName(), "MsgPopup");
+    EXPECT_EQ(MsgText(), LM::GetMsg(c.message));
+  }
+  std::vector<std::string> names;
+  for (const auto& e : platform::Analytics::Events())
+    if (e.name == "PurchaseFlower" || e.name == "NoPurchaseFlower") names.push_back(e.name);
+  EXPECT_EQ(names, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefillTest, ::testing::ValuesIn(kRefillCases),
+                         [](const ::testing::TestParamInfo<RefillCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ContinuePopupsTest, TimeToTheNextFlower) {
+  EXPECT_EQ(NoFlowerPopup::TimeText(605), "10:05");
+  EXPECT_EQ(NoFlowerPopup::TimeText(59), "00:59");
+  gm->SetInt_admission(2);
+  gm->SetInt_Time_Admission(605);
+  NoFlowerPopup* p = gm->ShowAdmissionBuyPopup(nullptr);
+  Frames(10);
+  EXPECT_EQ(LabelText(p->GetObject(), "Popup/Center/Timer/Time"), "10:05");
+}
+
+// A failed result without lives: "Retry" asks for lives; declining goes on to the lobby.
+TEST_F(ContinuePopupsTest, DecliningTheRefillFromAFailedResultGoesToTheLobby) {
+  BuildStage(3);
+  gm->SetInt_admission(0);
+  gm->mgamestate = GameState::ResultFail;
+  gm->CB_MsgResult();
+  Frames(60 * 4);
+  ResultPopupUI* result = gm->mResultPopupUI.get();
+  ASSERT_NE(result, nullptr);
+  Tap(result->GetObject()->Find("Popup/Button/BtnRetry"));
+  Frames(30);
+  ASSERT_EQ(TopName(), "NoFlowerPopup");
+  NoFlowerPopup* p = Top()->GetComponent<NoFlowerPopup>();
+  EXPECT_EQ(p->mUIObject.get(), result) << "the result is held by its own handle";
+  Tap(Top()->Find("Popup/Top/BtnClose"));
+  EXPECT_TRUE(UntilScene("Lobby"));
+}
+
+// --- Pause ---------------------------------------------------------------------------------------
+
+struct PauseCase {
+  const char* name;
+  const char* tap;  // a button path under the popup, or "back" for the back key
+  bool list, retry;  // which callback ran
+};
+
+const PauseCase kPauseCases[] = {
+    {"Resume", "Popup/Center/BtnClose (1)", false, false},
+    {"CloseCross", "Popup/Top/BtnClose", false, false},
+    {"TapOutside", "Back", false, false},
+    {"BackKey", "back", false, false},
+    {"Retry", "Popup/Center/BtnRetry", false, true},
+    {"Quit", "Popup/Center/BtnList", true, false},
+};
+
+class PauseTest : public ContinuePopupsTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseTest, TheClockStandsStillUntilItCloses) {
+  const PauseCase& c = GetParam();
+  int list = 0, retry = 0;
+  PausePopupUI* p = gm->ShowPausePopup([&] { ++list; }, [&] { ++retry; }, [] {});
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(eng::Engine::Current().TimeScale(), 0.f);
+  Frames(30);  // the opening plays in real time
+  EXPECT_FLOAT_EQ(eng::Engine::Current().TimeScale(), 0.f);
+  if (std::string(c.tap) == "back") {
+    BackKey();
+  } else {
+    eng::Object* target = p->GetObject()->Find(c.tap);
+    ASSERT_NE(target, nullptr);
+    if (std::string(c.tap) == "Back") {
+      eng::Input::PointerDown({0, -600});
+      engine.RunFrame();
+      eng::Input::PointerUp({0, -600});
+      engine.RunFrame();
+    } else {
+      Tap(target);
+    }
+  }
+  Frames(30);
+  EXPECT_FLOAT_EQ(eng::Engine::Current().TimeScale(), 1.f);
+  EXPECT_EQ(list, c.list ? 1 : 0);
+  EXPECT_EQ(retry, c.retry ? 1 : 0);
+  EXPECT_FALSE(gm->IsInUIFocusStack(p->GetObject()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseTest, ::testing::ValuesIn(kPauseCases),
+                         [](const ::testing::TestParamInfo<PauseCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ContinuePopupsTest, PauseSwitchesAreStoredAtOnceAndUnmutingRestartsTheStagesMusic) {
+  gm->SetbBgmMute(false);
+  gm->SetbWaveMute(false);
+  PausePopupUI* p = gm->ShowPausePopup({}, {}, {});
+  Frames(30);
+  eng::Object* r = p->GetObject();
+  auto shown = [&](const char* path) { return r->Find(path)->ActiveSelf(); };
+  EXPECT_TRUE(shown("Popup/Center/BtnBGM/On") && !shown("Popup/Center/BtnBGM/Off"));
+  Tap(r->Find("Popup/Center/BtnBGM"));
+  EXPECT_TRUE(gm->GetbBgmMute());
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("BgmMute", -1), 1);
+  EXPECT_TRUE(!shown("Popup/Center/BtnBGM/On") && shown("Popup/Center/BtnBGM/Off"));
+  Tap(r->Find("Popup/Center/BtnWave"));
+  EXPECT_TRUE(gm->GetbWaveMute());
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("WaveMute", -1), 1);
+  EXPECT_TRUE(shown("Popup/Center/BtnWave/Off"));
+  Tap(r->Find("Popup/Center/BtnWave"));
+  EXPECT_FALSE(gm->GetbWaveMute());
+
+  // Unmuted, the music that starts again is the stage's own: the boss music on a boss stage.
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss);
+    gm->Boss_Stage = boss;
+    std::vector<bool> played;
+    hud::PlayStageMusicHook() = [&](bool b) { played.push_back(b); };
+    if (!gm->GetbBgmMute()) Tap(r->Find("Popup/Center/BtnBGM"));
+    Tap(r->Find("Popup/Center/BtnBGM"));
+    hud::PlayStageMusicHook() = nullptr;
+    EXPECT_FALSE(gm->GetbBgmMute());
+    EXPECT_EQ(played, std::vector<bool>{boss});
+  }
+  gm->Boss_Stage = false;
+}
+
+// --- The result's sequence ---------------------------------------------------------------------
+
+TEST(ResultSequence, StarsThatFlyForEveryStoredBestAndResult) {
+  const struct {
+    int before, stars;
+    std::vector<int> flying;
+  } cases[] = {
+      {0, 0, {}},         {0, 1, {0}},       {0, 2, {0, 1}}, {0, 3, {0, 1, 2}}, {1, 1, {}},
+      {1, 2, {1}},        {1, 3, {1, 2}},    {2, 1, {}},     {2, 2, {}},        {2, 3, {2}},
+      {3, 1, {}},         {3, 2, {}},        {3, 3, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResultPopupUI::FlyingStars(c.before, c.stars), c.flying) << c.before << " then " << c.stars;
+}
+
+TEST_F(ContinuePopupsTest, StarBoxCountsUpAsTheStarsLandThenStepsAside) {
+  gm->SetStarBoxCount(9);  // 12 once this first clear's three stars are in
+  BuildStage(3);
+  gm->mgamestate = GameState::ResultClear;
+  gm->miStageScore = gm->miTargetScore = gm->GetScoreCount(true);
+  ResultPopupUI* p = gm->ShowResultPopup({}, {}, {});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->miStars, 3);
+  eng::Label* counter = p->StarBoxCountLabel.get();
+  std::vector<std::string> seen;
+  int hiddenAt = -1, lastChange = -1;
+  for (int f = 0; f < 60 * 5; ++f) {
+    Frames(1);
+    if (!counter->Enabled()) {
+      if (hiddenAt < 0) hiddenAt = f;
+      continue;
+    }
+    const std::string t = counter->text();
+    if (seen.empty() || seen.back() != t) {
+      seen.push_back(t);
+      lastChange = f;
+    }
+  }
+  const std::string goal = " / " + std::to_string(TableReader::instance->nowGoalStarCount);
+  EXPECT_EQ(seen, (std::vector<std::string>{"9" + goal, "10" + goal, "11" + goal, "12" + goal}));
+  EXPECT_NEAR(hiddenAt - lastChange, 18, 2) << "the counter steps aside 0.3 s after the last star";
+}
+
+TEST_F(ContinuePopupsTest, ScoreRollShowsItsStepsAndEndsOnTheScore) {
+  for (int score : {8, 45300}) {
+    SCOPED_TRACE(score);
+    BuildStage(3);
+    gm->mgamestate = GameState::ResultFail;
+    gm->miStageScore = gm->miTargetScore = score;
+    ResultPopupUI* p = gm->ShowResultPopup({}, {}, {});
+    const int from = score < 10 ? 0 : 1000;
+    for (int f = 0; f < 60 * 3; ++f) {
+      Frames(1);
+      std::string t = LabelText(p->GetObject(), "Popup/Center/YourScoreAmountText");
+      t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+      if (t.empty()) continue;
+      const int shown = std::stoi(t);
+      EXPECT_TRUE(shown >= from && shown <= score) << shown;
+    }
+    EXPECT_EQ(p->miScoreRollSteps, ResultPopupUI::kScoreRollSteps + 1);
+    EXPECT_EQ(LabelText(p->GetObject(), "Popup/Center/YourScoreAmountText"), ScorePart::ScoreText(score));
+    CloseAllPopups();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the three popups over the stage screen, in English and Korean, and of the partner
+// beside the board mid-reaction (run by hand: GH_SHOTS_DIR=docs/continue gh_tests_stagepopups
+// --gtest_also_run_disabled_tests --gtest_filter=*PopupPictures*).
+class PopupPicturesTest : public ContinuePopupsTest {
+ protected:
+  void SetUp() override {
+    mbRealHud = true;
+    ContinuePopupsTest::SetUp();
+  }
+};
+
+TEST_F(PopupPicturesTest, DISABLED_PopupPictures) {
+  LoadAdverts();
+  for (const char* lang : {"En", "Kr"}) {
+    gm->mCountryStr = lang;
+    const std::string suffix = std::string(lang) == "Kr" ? "ko" : "en";
+    gm->meCurLanguageType = suffix == "ko" ? LanguageType::Korean : LanguageType::English;
+    if (TableReader::instance) TableReader::instance->ChangeLanguageFunc();
+    gm->SetInt_admission(3);
+    gm->miStageNo = 3;
+    gm->LoadGame();
+    ASSERT_TRUE(UntilScene("Game"));
+    for (int f = 0; f < 60 * 10 && !(gm->mgamestate == GameState::InputWait && field && !field->bShowMission); ++f) {
+      if (TopName() == "Panel_CharacterTalk") Tap(At("Panel_CharacterTalk/BtnSkip"));
+      Frames(1);
+    }
+    field = gm->mFieldUI.get();
+    ASSERT_NE(field, nullptr);
+    Seconds(1);
+    if (auto* partner = field->characterSpineController.get()) partner->SettingMotionFun(CharacterSpineController::UseSblockVoice::UseBomb);
+    Seconds(0.5);
+    Shot("partner-reaction-" + suffix + ".png");
+    Seconds(3);
+
+    gm->miMoveCount = 0;
+    gm->mgamestate = GameState::ResultFail;
+    gm->ShowNoMovesPopup();
+    Seconds(0.6);
+    Shot("continue-" + suffix + ".png");
+    CloseAllPopups();
+
+    gm->mgamestate = GameState::InputWait;
+    gm->ShowPausePopup([] {}, [] {}, [] {});
+    Seconds(0.6);
+    Shot("pause-" + suffix + ".png");
+    CloseAllPopups();
+    eng::Engine::Current().SetTimeScale(1);
+
+    gm->SetInt_admission(0);
+    gm->SetInt_Time_Admission(605);
+    gm->ShowAdmissionBuyPopup(nullptr);
+    Seconds(0.6);
+    Shot("out-of-lives-" + suffix + ".png");
+    CloseAllPopups();
+    gm->LoadLobby();
+    ASSERT_TRUE(UntilScene("Lobby"));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 // Two small stages of hand-made maps: the first is cleared by a few matches; the second asks
 // for more red blocks than three moves can collect.
 const char* kEasyStage = "map PT_Easy\nmoves 8\nmission Score 300\nscore 300\ncolours Red Yellow Green Blue\n";
+// One move, and more score than one move makes.
+const char* kShortStage = "map PT_Short\nmoves 1\nmission Score 300\nscore 300\ncolours Red Yellow Green Blue\n";
 const char* kHardStage = "map PT_Hard\nmoves 3\nmission Block Red 60\nscore 2000\ncolours Red Yellow Green Blue\n";
 
 class PlayThroughTest : public StagePopupsFixture {
@@ -23,11 +25,11 @@ class PlayThroughTest : public StagePopupsFixture {
     Frames(2);
   }
   // Stages 1 and 2 become the two stages above.
-  void UseFixtureStages() {
+  void UseFixtureStages(std::vector<const char*> headers = {kEasyStage, kHardStage}) {
     std::map<std::string, MapData> maps;
     std::vector<tabletext::Row> stages;
     int no = 0;
-    for (const char* header : {kEasyStage, kHardStage}) {
+    for (const char* header : headers) {
       std::string src = std::string(header) + "back\n";
       for (int y = 0; y < 9; ++y) src += "# # # # # # # # #\n";
       std::vector<stagemap::SourceError> errors;
@@ -175,6 +177,46 @@ TEST_F(PlayThroughTest, ClearWithThreeStarsThenNextThenAFailureAndARetryInPlace)
   EXPECT_EQ(gm->miMoveCount, 3);
   EXPECT_EQ(gm->mResultPopupUI.get(), nullptr);
   EXPECT_EQ(Top(), field->GetObject());
+}
+
+// Out of moves with the goal open, the player buys five more moves with coins, plays on and
+// clears the stage: the continue goes through the real turn loop and mission test.
+TEST_F(PlayThroughTest, AFailureContinuedForCoinsThenClears) {
+  UseFixtureStages({kShortStage});
+  gm->SetiCoin(500);
+  gm->ShowStartPopup(1);
+  Frames(30);
+  Tap(StartButton());
+  ASSERT_TRUE(UntilInputWait());
+  ASSERT_EQ(gm->miMoveCount, 1);
+
+  // The one move is played and the score is short of the goal: the continue is offered.
+  RunFinder finder(*gm, [this](int idx) { return gm->GetBlockData(idx); });
+  eng::Random picker(7);
+  int idx = 0;
+  Direction dir = Direction::None;
+  ASSERT_TRUE(finder.FindSwap(picker, idx, dir));
+  Drag(gm->GetBlockData(idx), dir);
+  for (int f = 0; f < 60 * 20 && TopName() != "NoMovesPopup"; ++f) Frames(1);
+  ASSERT_EQ(TopName(), "NoMovesPopup") << "state " << static_cast<int>(gm->mgamestate);
+  EXPECT_EQ(gm->mgamestate, GameState::ResultFail);
+  EXPECT_EQ(gm->miMoveCount, 0);
+  EXPECT_LT(gm->miTargetScore, 300);
+  EXPECT_EQ(gm->mResultPopupUI.get(), nullptr) << "no failure while the continue is offered";
+  Frames(30);
+
+  // Five moves for 200 coins; play goes on where it stopped.
+  Tap(Top()->Find("Popup/Button/BtnPlayOn"));
+  EXPECT_EQ(gm->GetiCoin(), 300);
+  EXPECT_EQ(gm->miMoveCount, 5);
+  ASSERT_TRUE(UntilInputWait());
+  const int played = PlayUntilResult(5);
+  ResultPopupUI* result = gm->mResultPopupUI.get();
+  ASSERT_NE(result, nullptr) << "not cleared in " << played << " more moves";
+  EXPECT_TRUE(result->mbClear);
+  EXPECT_GE(result->miStars, 1);
+  EXPECT_EQ(gm->GetiClearLevel(), 1);
+  EXPECT_EQ(gm->GetiCoin(), 300) << "the continue was paid once";
 }
 
 // Pictures of the start popup over the stage screen, a finale and the results, in English and
