@@ -10,6 +10,7 @@
 #include "data/LM.h"
 #include "data/SoundManager.h"
 #include "data/VoiceManager.h"
+#include "lobby/CoinShopPopupUI.h"
 #include "engine/Log.h"
 #include "stage/FieldUI.h"
 
@@ -60,24 +61,21 @@ void OpenOutOfLivesPopup(eng::Object* caller) { GameManager::Instance()->ShowAdm
 
 void OpenBoostShop(int) { NotYet("the boost shop"); }
 
-namespace {
-void CoinsShortMessage() {
-  GameManager::Instance()->ShowMsgPopup(MsgPopupType::OK, LM::GetMsg("Popup_Msg_NoCoin"));
-}
-}  // namespace
-
 void OfferCoinShopForMoves(std::function<void()> closeContinue) {
-  // The coin shop is not in the game yet: the player is told the coins are short, and the
-  // continue popup stays open for an advert or giving up.
-  (void)closeContinue;
-  NotYet("the coin shop");
-  CoinsShortMessage();
+  // The continue comes back when the shop closes (the shop calls this opener).
+  CoinShopPopupUI::ContinuePopupOpener() = [] {
+    if (GameManager::Exists()) GameManager::Instance()->ShowNoMovesPopup();
+  };
+  GameManager::Instance()->ShowMsgPopup(MsgPopupType::OKCancel, LM::GetMsg("Popup_Msg_NoMovePopup_Coin"),
+                                        [closeContinue] {
+                                          if (closeContinue) closeContinue();
+                                          GameManager::Instance()->Invoke(0.2f, [] {
+                                            lobbyshop::ShowCoinShopPopup(1, -1, 0);
+                                          }, true);
+                                        });
 }
 
-void OfferCoinShop() {
-  NotYet("the coin shop");
-  CoinsShortMessage();
-}
+void OfferCoinShop() { lobbyshop::ShowCoinShopPopup(0, -1, 0); }
 
 std::function<void(const std::string&)>& VoiceListener() {
   static std::function<void(const std::string&)> listener;

@@ -39,11 +39,11 @@ void OpenOutOfLivesPopup(eng::Object* caller);
 
 // --- Shops ---
 void OpenBoostShop(int index);
-// Too few coins for a continue: the message that says so, whose OK leads to the coin shop for
-// moves (the continue popup closes first, by `closeContinue`, and the shop brings it back when it
-// closes). Without a coin shop in the game the message only says the coins are short.
+// Too few coins for a continue: the message that says so, whose OK closes the continue popup (by
+// `closeContinue`) and opens the coin shop for moves; the shop brings the continue back when it
+// closes. Cancel leaves the continue open.
 void OfferCoinShopForMoves(std::function<void()> closeContinue);
-// Too few coins for a refill of lives: the coin shop (without one, the same message).
+// Too few coins for a refill of lives: the coin shop.
 void OfferCoinShop();
 
 // --- Voices ---

@@ -73,7 +73,7 @@ struct ContinueCase {
 
 const ContinueCase kContinueCases[] = {
     {"CoinsEnough", 200, true, false, 2, "coin", true, 5, 0, nullptr},
-    {"CoinsShort", 199, true, false, 2, "coin", true, 0, 199, "Popup_Msg_NoCoin"},
+    {"CoinsShort", 199, true, false, 2, "coin", true, 0, 199, "Popup_Msg_NoMovePopup_Coin"},
     {"AdvertLoaded", 0, true, false, 2, "advert", true, 3, 0, nullptr},
     {"AdvertNotLoaded", 0, false, false, 2, "advert", true, 0, 0, "Popup_Msg_AD_Center_NoAds"},
     {"AdvertUsedThisStage", 500, true, true, 2, "coin", false, 5, 300, nullptr},
@@ -115,7 +115,8 @@ TEST_P(ContinueOfferTest, AsThePlayerSeesIt) {
     EXPECT_EQ(TopName(), "MsgPopup");
     EXPECT_EQ(MsgText(), LM::GetMsg(c.message));
     EXPECT_EQ(gm->mgamestate, GameState::ResultFail) << "no continue";
-    Tap(At("MsgPopup/Popup/Bottom/BtnOK"));
+    eng::Object* ok = At("MsgPopup/Popup/Bottom/BtnOK");
+    Tap(ok && ok->ActiveInHierarchy() ? ok : At("MsgPopup/Popup/Bottom/BtnNo"));
     Frames(30);
     EXPECT_EQ(Top(), r) << "the continue stays open";
   } else {
@@ -178,7 +179,7 @@ struct RefillCase {
 
 const RefillCase kRefillCases[] = {
     {"Coins", 0, 300, "BtnYes", 5, 0, true, "Popup_Msg_ShopBuy", {"PurchaseFlower", "NoPurchaseFlower"}},
-    {"CoinsShort", 0, 299, "BtnYes", 0, 299, true, "Popup_Msg_NoCoin", {"NoPurchaseFlower"}},
+    {"CoinsShort", 0, 299, "BtnYes", 0, 299, true, nullptr, {"NoPurchaseFlower"}},
     {"SomeLivesLeft", 3, 300, "BtnYes", 5, 0, true, "Popup_Msg_ShopBuy", {"PurchaseFlower", "NoPurchaseFlower"}},
     {"Advert", 0, 0, "BtnAD", 5, 0, true, nullptr, {"NoPurchaseFlower"}},
     {"FullLivesBuy", 5, 300, "BtnYes", 5, 300, false, nullptr, {}},
@@ -218,6 +219,36 @@ TEST_P(RefillTest, AsThePlayerSeesIt) {
   for (const auto& e : platform::Analytics::Events())
     if (e.name == "PurchaseFlower" || e.name == "NoPurchaseFlower") names.push_back(e.name);
   EXPECT_EQ(names, c.events);
+}
+
+// Too few coins for the continue: the coin shop for moves, and the continue again when it closes.
+TEST_F(ContinuePopupsTest, CoinsShortLeadToTheShopAndBackToTheContinue) {
+  gm->SetiCoin(100);
+  NoMovesPopupUI* p = RunOutOfMoves();
+  Tap(p->GetObject()->Find("Popup/Button/BtnPlayOn"));
+  Frames(30);
+  ASSERT_EQ(TopName(), "MsgPopup");
+  Tap(At("MsgPopup/Popup/Bottom/BtnYes"));
+  Seconds(1);
+  ASSERT_EQ(TopName(), "CoinShopPopup");
+  EXPECT_FALSE(gm->IsInUIFocusStack(p->GetObject())) << "the continue closed for the shop";
+  BackKey();
+  Seconds(1);
+  EXPECT_EQ(TopName(), "NoMovesPopup") << "and comes back when the shop closes";
+  EXPECT_EQ(gm->mgamestate, GameState::ResultFail);
+  EXPECT_EQ(gm->miMoveCount, 0);
+}
+
+// Too few coins for a refill: the coin shop.
+TEST_F(ContinuePopupsTest, CoinsShortForARefillOpenTheShop) {
+  gm->SetInt_admission(0);
+  gm->SetiCoin(299);
+  NoFlowerPopup* p = gm->ShowAdmissionBuyPopup(nullptr);
+  Frames(30);
+  Tap(p->GetObject()->Find("Popup/Bottom/BtnYes"));
+  Seconds(1);
+  EXPECT_EQ(TopName(), "CoinShopPopup");
+  EXPECT_EQ(gm->GetiCoin(), 299);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefillTest, ::testing::ValuesIn(kRefillCases),
