@@ -2,6 +2,7 @@
 // (the star flight to the star box and the score roll).
 #include <algorithm>
 
+#include "core/EncryptedPlayerPrefs.h"
 #include "core/LivesClock.h"
 #include "stage/HudHooks.h"
 #include "data/LM.h"
@@ -489,6 +490,18 @@ TEST_F(PopupPicturesTest, DISABLED_PopupPictures) {
     gm->ShowAdmissionBuyPopup(nullptr);
     Seconds(0.6);
     Shot("out-of-lives-" + suffix + ".png");
+    CloseAllPopups();
+    // A first clear with three stars: the stars pop, then fly one after another to the star box.
+    gm->miMoveCount = 0;
+    gm->mgamestate = GameState::ResultClear;
+    gm->miStageScore = gm->miTargetScore = gm->GetScoreCount(true);
+    EncryptedPlayerPrefs::DeleteKey("miStarNum_3");
+    gm->ShowResultPopup({}, {}, {});
+    Seconds(1.15);
+    for (int k = 0; k < 4; ++k) {
+      Shot("star-flight-" + suffix + "-" + std::to_string(k + 1) + ".png");
+      Seconds(0.3);
+    }
     CloseAllPopups();
     gm->LoadLobby();
     ASSERT_TRUE(UntilScene("Lobby"));
