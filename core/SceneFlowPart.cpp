@@ -167,21 +167,14 @@ void SceneFlowPart::InitLodding() {
 eng::Routine SceneFlowPart::Co_LoadPreBlockObj() {
   GameManager& gm = Self(this);
   mbPreLoadBlockComplete = false;
-  // One frame's pause after items 10, 20, 30, ... of each pool, so no frame makes more than a
-  // few dozen objects.
+  // The blocks in one frame and the burst pieces in the next: a few milliseconds each, while the
+  // title's loading picture stands still, so the start button never waits for them.
   gm.mBlockDataRingBuffer = {};
-  for (int i = 0; i < Constant::MAX_RING_BLOCKDATA; ++i) {
-    gm.PreloadBlockPool(1);
-    if (i > 0 && i % 10 == 0) co_await eng::NextFrame();
-  }
+  gm.PreloadBlockPool(Constant::MAX_RING_BLOCKDATA);
+  co_await eng::NextFrame();
   const std::array<int, 4> pieces = {Constant::MAX_RING_PBLOCKDATA, Constant::MAX_RING_PBLOCK2DATA,
                                      Constant::MAX_RING_PBOMBDATA, Constant::MAX_RING_PBOMB2DATA};
-  for (int kind = 0; kind < 4; ++kind) {
-    for (int i = 0; i < pieces[kind]; ++i) {
-      if (!flowhooks::AddBurstPieces(kind, 1)) break;
-      if (i > 0 && i % 10 == 0) co_await eng::NextFrame();
-    }
-  }
+  for (int kind = 0; kind < 4; ++kind) flowhooks::AddBurstPieces(kind, pieces[kind]);
   mbPreLoadBlockComplete = true;
 }
 

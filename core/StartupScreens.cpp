@@ -52,6 +52,7 @@ eng::Routine FakeTitleUI::Co_GoTitle() {
   co_await eng::WaitForSecondsRealtime(kLogoRiseSeconds);
   StartRoutine(RecollectionTextureLoader::Prewarm(), "Prewarm");
   co_await eng::WaitForSecondsRealtime(5 - kLogoRiseSeconds);
+  sSplashEndedAt = SecondsSinceProcessStart();
   GameManager::Instance()->LoadTitle();
 }
 
@@ -72,7 +73,8 @@ eng::Routine LoadingUI::LoadingData() {
       LoadingComplete = true;
       co_return;
     }
-    co_await eng::WaitForSecondsRealtime(1);
+    // Looked at every frame: the loaders' end shows in the frame it happens.
+    co_await eng::NextFrame();
   }
 }
 
@@ -102,7 +104,7 @@ eng::Routine LoadingUI::EffectLoading() {
       co_await eng::NextFrame();
       co_return;
     }
-    co_await eng::WaitForSecondsRealtime(0.1);
+    co_await eng::NextFrame();
   }
 }
 
@@ -117,7 +119,7 @@ eng::Routine LoadingUI::SoundLoading() {
       SoundLoadingComplete = true;
       co_return;
     }
-    co_await eng::WaitForSecondsRealtime(1);
+    co_await eng::NextFrame();
   }
 }
 
@@ -128,7 +130,7 @@ eng::Routine LoadingUI::TextureLoading() {
       TextureLoadingComplete = true;
       co_return;
     }
-    co_await eng::WaitForSecondsRealtime(1);
+    co_await eng::NextFrame();
   }
 }
 
@@ -203,7 +205,7 @@ bool TitleUI::LoadingGateMet() const {
 
 eng::Routine TitleUI::isLoadingComplete() {
   for (;;) {
-    co_await eng::WaitForSecondsRealtime(0.5);
+    co_await eng::NextFrame();
     if (LoadingGateMet()) {
       if (eng::Object* o = LoadingTextureImg.get()) o->SetActive(false);
       if (eng::Object* o = LogoUI.get()) o->SetActive(true);
@@ -221,7 +223,9 @@ void TitleUI::LoadingComplete_unenableTextrue() {
   if (eng::Object* o = BgmTitle.get()) o->SetActive(true);
   if (sStartButtonShownAt < 0) {
     sStartButtonShownAt = SecondsSinceProcessStart();
-    eng::LogInfo("Title: start button shown ", sStartButtonShownAt, " s after the process started");
+    eng::LogInfo("Title: start button shown ", sStartButtonShownAt, " s after the process started, ",
+                 FakeTitleUI::sSplashEndedAt < 0 ? 0.0 : sStartButtonShownAt - FakeTitleUI::sSplashEndedAt,
+                 " s after the splash");
   }
   flowhooks::PlayTitleMusic();
 }

@@ -19,6 +19,9 @@ class FakeTitleUI : public eng::Component {
   void Awake() override;
   void Start() override;
 
+  // Real time from the start of the process to the end of the splash (seconds; -1 until).
+  static inline double sSplashEndedAt = -1;
+
  private:
   static constexpr double kLogoRiseSeconds = 2.4;  // the logo's fade and swell (FakeTitleScreen)
   eng::Routine Co_GoTitle();
