@@ -25,6 +25,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
+#include "engine/UIEvents.h"
 #include "platform/PrefStore.h"
 #include "stage/HudEntry.h"
 
@@ -57,8 +58,18 @@ struct Stage {
     RegisterStageEntryScene(*engine, 1);
     engine->LoadSceneNow("StageEntry");
     gm = GameManager::Instance();
-    for (int f = 0; f < 1200 && !(engine->ActiveSceneName() == "Game" && gm->mgamestate == GameState::InputWait); ++f)
+    // The stage's story talk, when it has one, is tapped through as a player does.
+    for (int f = 0; f < 3000 && !(engine->ActiveSceneName() == "Game" && gm->mgamestate == GameState::InputWait); ++f) {
+      eng::Object* top = gm->PeekUIFocus();
+      if (top && top->Name() == "Panel_CharacterTalk" && f % 60 == 59)
+        if (eng::Object* bg = eng::Object::FindGlobal("Popup Root/Panel_CharacterTalk/BG_Game")) {
+          const eng::Vec3 w = bg->WorldPosition();
+          eng::Input::PointerDown({w.x, w.y});
+          engine->RunFrame();
+          eng::Input::PointerUp({w.x, w.y});
+        }
       engine->RunFrame();
+    }
     KeepGoing();
     // Two seconds of play drawn as a window draws them, so the screen is as a player sees it.
     for (int f = 0; f < 120; ++f) {

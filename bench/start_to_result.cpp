@@ -22,6 +22,7 @@
 
 #include "core/GameManager.h"
 #include "core/Scenes.h"
+#include "engine/Art.h"
 #include "engine/Engine.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -134,7 +135,9 @@ class Run {
 
 void Report(const char* screen) {
   auto [rss, peak] = MemoryMiB();
-  std::printf("%-8s memory %6.1f MiB, peak %6.1f MiB, CPU %5.2f s\n", screen, rss, peak, CpuSeconds());
+  const eng::AtlasStats a = eng::Atlas::Stats();
+  std::printf("%-8s memory %6.1f MiB, peak %6.1f MiB, CPU %5.2f s; pictures %5.1f MiB in %d of %d groups\n", screen, rss,
+              peak, CpuSeconds(), a.pixelBytes / 1048576.0, a.loadedGroups, a.groups);
   std::fflush(stdout);
 }
 
@@ -169,6 +172,15 @@ bool Road(Run& run) {
   if (!run.Until([&] { return static_cast<bool>(run.gm()->mStartPopup); }, 2)) return Fail("no start popup", run);
   run.Frames(30);
   run.Tap(run.gm()->mStartPopup->StartBtn.get());
+  // The stage's own story talk, when it has one, is tapped through like the others.
+  for (int k = 0; k < 3; ++k) {
+    run.Until([&] {
+      return (run.Scene() == "Game" && run.gm()->mgamestate == GameState::InputWait) || run.Top() == "Panel_CharacterTalk";
+    }, 20);
+    if (run.Top() != "Panel_CharacterTalk") break;
+    run.Frames(80);
+    run.TapThrough("Panel_CharacterTalk", "BG_Game");
+  }
   if (!run.Until([&] { return run.Scene() == "Game" && run.gm()->mgamestate == GameState::InputWait; }, 20))
     return Fail("stage 1 did not reach input", run);
   Report("stage");

@@ -48,10 +48,7 @@ void FakeTitleUI::Start() {
 }
 
 eng::Routine FakeTitleUI::Co_GoTitle() {
-  // Once the logo has risen the screen stands still: the title's pictures are drawn meanwhile.
-  co_await eng::WaitForSecondsRealtime(kLogoRiseSeconds);
-  StartRoutine(RecollectionTextureLoader::Prewarm(), "Prewarm");
-  co_await eng::WaitForSecondsRealtime(5 - kLogoRiseSeconds);
+  co_await eng::WaitForSecondsRealtime(5);
   sSplashEndedAt = SecondsSinceProcessStart();
   GameManager::Instance()->LoadTitle();
 }

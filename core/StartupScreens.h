@@ -23,7 +23,6 @@ class FakeTitleUI : public eng::Component {
   static inline double sSplashEndedAt = -1;
 
  private:
-  static constexpr double kLogoRiseSeconds = 2.4;  // the logo's fade and swell (FakeTitleScreen)
   eng::Routine Co_GoTitle();
 };
 

@@ -29,8 +29,8 @@ std::string Stem(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The sprite of a picture resource: the recipe file's sprite named like the file, rasterised
-// on first use. A path with no recipe file may still name a sprite of the main art files.
+// The sprite of a picture resource: the recipe file's sprite named like the file (a group of
+// its own in the atlas, drawn when first shown). A path with no recipe file may still name a sprite of the main art files.
 std::string LoadPicture(const std::string& path) {
   const std::string name = Stem(path);
   if (eng::Atlas::Has(name)) return name;
@@ -119,9 +119,9 @@ std::vector<Job> Jobs() {
   return jobs;
 }
 
-void LogLoaded(const Maps& m, double drawSeconds) {
+void LogLoaded(const Maps& m, double seconds) {
   eng::LogInfo("Picture cache: ", m.loading.size(), " loading pictures, ", m.backgrounds.size(), " backgrounds (",
-               static_cast<int>(drawSeconds * 1000 + 0.5), " ms drawing)");
+               static_cast<int>(seconds * 1000 + 0.5), " ms)");
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -129,28 +129,14 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 }  // namespace
 
 eng::Routine RecollectionTextureLoader::StartLoad() {
-  // A second load replaces the maps of the first. Each full-screen picture is drawn in a frame
-  // of its own, so the title keeps moving while they load.
+  // A second load replaces the maps of the first. Only the recipes are read here: each picture
+  // is drawn, at the size it is shown, when its screen first shows it.
   M() = Maps{};
-  double drawing = 0;
-  for (Job& job : Jobs()) {
-    const bool drawn = !eng::Atlas::Has(Stem(job.path));
-    const double t0 = Now();
-    job.store(M(), LoadPicture(job.path));
-    drawing += Now() - t0;
-    if (drawn && eng::Resources::Exists(job.path)) co_await eng::NextFrame();
-  }
-  LogLoaded(M(), drawing);
+  const double t0 = Now();
+  for (Job& job : Jobs()) job.store(M(), LoadPicture(job.path));
+  LogLoaded(M(), Now() - t0);
   co_await eng::NextFrame();
   TextureLoadComplete = true;
-}
-
-eng::Routine RecollectionTextureLoader::Prewarm() {
-  for (Job& job : Jobs()) {
-    if (eng::Atlas::Has(Stem(job.path)) || !eng::Resources::Exists(job.path)) continue;
-    LoadPicture(job.path);
-    co_await eng::NextFrame();
-  }
 }
 
 void RecollectionTextureLoader::LoadAll() {

@@ -1,7 +1,8 @@
 #pragma once
 // The preloaded picture cache: the pictures that screens need at once and by key (the loading
 // curtain's pictures, the board backgrounds, the roulette's lights and centre character, the
-// move-count pictures), loaded once at loading time and kept for the run.
+// move-count pictures), known from loading time on; each is drawn when a screen first shows it
+// and let go when the screens no longer do.
 //
 // A picture is drawn from an art recipe file (content/art/<folder>/<name>.json holding a sprite
 // named like the file) and handed out as that sprite's name, ready for a Sprite widget. An empty
@@ -32,9 +33,6 @@ class RecollectionTextureLoader : public eng::Component {
   // Clears TextureLoadComplete and starts StartLoad.
   void StartObject();
   eng::Routine StartLoad();
-  // Draws the cache's pictures ahead of the load, one a frame, without filling any map: the
-  // first screen runs it while it stands still, so the title's load finds them drawn.
-  static eng::Routine Prewarm();
   // Fills every map at once (StartLoad's first step; viewers and tests call it directly).
   static void LoadAll();
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <map>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -16,36 +16,75 @@ using nlohmann::json;
 namespace {
 
 constexpr int kPageSize = 2048;
-constexpr int kPad = 2;  // pixels of extruded edge around each sprite
+constexpr int kPad = 2;                        // pixels of extruded edge around each sprite
+constexpr long kOwnGroupPixels = 512 * 512;    // a picture this large is a group of its own
+constexpr int kScreenSettleFrames = 90;        // drawn frames after a change of screen
+constexpr int kLargeIdleFrames = 60;           // drawn frames a large picture stays off screen
 
 struct Entry {
-  SDL_Surface* surface = nullptr;  // owned
   SpriteFrame frame;
+  json recipe;                     // the resolved recipe (null for a surface sprite)
+  SDL_Surface* surface = nullptr;  // a surface sprite's own pixels (owned)
+  bool text = false;               // has a text layer: drawn on the game thread, in turn
 };
 
-struct PageTex {
-  GpuTexture t;
+struct Page {
+  SDL_Surface* pixels = nullptr;  // until the texture exists (or for tests)
+  GpuTexture tex;
   unsigned gen = 0;
+  int group = -1;
+  void FreeTexture() {
+    if (tex.tex && gen == detail::TextureGeneration()) SDL_DestroyTexture(tex.tex);
+    tex = {};
+  }
+  void Free() {
+    FreeTexture();
+    if (pixels) SDL_FreeSurface(pixels);
+    pixels = nullptr;
+    group = -1;
+  }
+};
+
+struct Group {
+  std::string name;
+  std::vector<Entry*> sprites;
+  std::vector<int> pages;  // empty: not loaded
+  long lastDrawn = -1;
+  bool large = false;  // one large picture
 };
 
 struct AtlasState {
   std::map<std::string, Entry, std::less<>> sprites;
-  std::vector<SDL_Surface*> pages;
-  std::vector<PageTex> textures;
+  std::vector<Group> groups;
+  std::map<std::string, int, std::less<>> groupByName;
+  std::vector<Page> pages;
   bool loaded = false;
-  bool dirty = false;
+  long frame = 0, screenChangedAt = -1;
   ~AtlasState() { Reset(); }
-  void FreePages() {
-    for (auto& t : textures)
-      if (t.t.tex && t.gen == detail::TextureGeneration()) SDL_DestroyTexture(t.t.tex);
-    textures.clear();
-    for (SDL_Surface* p : pages) SDL_FreeSurface(p);
-    pages.clear();
-  }
   void Reset() {
-    FreePages();
-    for (auto& [n, e] : sprites) SDL_FreeSurface(e.surface);
+    for (Page& p : pages) p.Free();
+    pages.clear();
+    for (auto& [n, e] : sprites)
+      if (e.surface) SDL_FreeSurface(e.surface);
     sprites.clear();
+    groups.clear();
+    groupByName.clear();
+  }
+  int GroupIndex(const std::string& name) {
+    auto it = groupByName.find(name);
+    if (it != groupByName.end()) return it->second;
+    groups.push_back(Group{name, {}, {}, -1, false});
+    return groupByName[name] = static_cast<int>(groups.size()) - 1;
+  }
+  int NewPage(int group) {
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].group < 0 && !pages[i].pixels && !pages[i].tex.tex) {
+        pages[i].group = group;
+        return static_cast<int>(i);
+      }
+    pages.push_back(Page{});
+    pages.back().group = group;
+    return static_cast<int>(pages.size()) - 1;
   }
 };
 AtlasState& St() {
@@ -53,80 +92,159 @@ AtlasState& St() {
   return s;
 }
 
-// Copies src into the page at (x, y) and repeats its outer pixels into the padding, so that
-// filtering at the edges never picks up a neighbour.
-void Blit(SDL_Surface* page, SDL_Surface* src, int x, int y) {
-  SDL_LockSurface(page);
-  SDL_LockSurface(src);
-  for (int j = -kPad; j < src->h + kPad; ++j) {
-    const int sj = std::clamp(j, 0, src->h - 1);
-    const Uint32* sr = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sj * src->pitch);
-    if (y + j < 0 || y + j >= page->h) continue;
-    Uint32* dr = reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + (y + j) * page->pitch);
-    for (int i = -kPad; i < src->w + kPad; ++i) {
-      if (x + i < 0 || x + i >= page->w) continue;
-      dr[x + i] = sr[std::clamp(i, 0, src->w - 1)];
-    }
+bool Opaque(const SDL_Surface* s, const SDL_Rect& r) {
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if ((row[x] >> 24) != 255) return false;
   }
-  SDL_UnlockSurface(src);
-  SDL_UnlockSurface(page);
+  return true;
 }
 
-// Shelf packing, tallest first, into square pages; a sprite larger than a page gets its own.
-void Pack() {
-  AtlasState& s = St();
-  s.FreePages();
-  s.dirty = false;
-  std::vector<Entry*> order;
-  for (auto& [n, e] : s.sprites) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->surface->h > b->surface->h; });
-  int shelfY = 0, shelfH = 0, x = 0;
-  SDL_Surface* page = nullptr;
-  auto newPage = [&](int w, int h) {
-    page = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(page, nullptr, 0);
-    s.pages.push_back(page);
-    x = shelfY = shelfH = 0;
+// Repeats a sprite's outer pixels into the padding around it, so that filtering at its edges
+// never picks up a neighbour.
+void Extrude(SDL_Surface* page, const SDL_Rect& r) {
+  auto px = [&](int x, int y) -> Uint32& {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + y * page->pitch)[x];
   };
-  // Sprites larger than a page first, each on a page of its own.
-  for (Entry* e : order) {
-    const int w = e->surface->w + 2 * kPad, h = e->surface->h + 2 * kPad;
-    if (w <= kPageSize && h <= kPageSize) continue;
-    newPage(w, h);
-    Blit(page, e->surface, kPad, kPad);
-    e->frame.page = static_cast<int>(s.pages.size()) - 1;
-    e->frame.rect = {kPad, kPad, e->surface->w, e->surface->h};
-  }
-  page = nullptr;
-  for (Entry* e : order) {
-    const int w = e->surface->w + 2 * kPad, h = e->surface->h + 2 * kPad;
-    if (w > kPageSize || h > kPageSize) continue;
-    if (!page) newPage(kPageSize, kPageSize);
-    if (x + w > kPageSize) {
-      shelfY += shelfH;
-      x = 0;
-      shelfH = 0;
-    }
-    if (shelfY + h > kPageSize) newPage(kPageSize, kPageSize);
-    Blit(page, e->surface, x + kPad, shelfY + kPad);
-    e->frame.page = static_cast<int>(s.pages.size()) - 1;
-    e->frame.rect = {x + kPad, shelfY + kPad, e->surface->w, e->surface->h};
-    x += w;
-    shelfH = std::max(shelfH, h);
-  }
-  // The last shared page keeps only the rows in use.
-  if (page && shelfY + shelfH < page->h) {
-    const int usedH = std::max(1, shelfY + shelfH);
-    SDL_Surface* trimmed = SDL_CreateRGBSurfaceWithFormat(0, page->w, usedH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (trimmed) {
-      SDL_Rect rows{0, 0, page->w, usedH};
-      SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);
-      SDL_BlitSurface(page, &rows, trimmed, nullptr);
-      SDL_FreeSurface(page);
-      s.pages.back() = trimmed;
+  for (int j = -kPad; j < r.h + kPad; ++j) {
+    const int y = r.y + j, sy = r.y + std::clamp(j, 0, r.h - 1);
+    if (y < 0 || y >= page->h) continue;
+    for (int i = -kPad; i < r.w + kPad; ++i) {
+      if (i >= 0 && i < r.w && j >= 0 && j < r.h) continue;
+      const int x = r.x + i;
+      if (x < 0 || x >= page->w) continue;
+      px(x, y) = px(r.x + std::clamp(i, 0, r.w - 1), sy);
     }
   }
-  s.textures.assign(s.pages.size(), PageTex{});
+}
+
+// Draws one sprite into its place on its page.
+void DrawInto(Entry& e, SDL_Surface* page) {
+  const SDL_Rect& r = e.frame.rect;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+      static_cast<Uint8*>(page->pixels) + r.y * page->pitch + r.x * 4, r.w, r.h, 32, page->pitch,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!view) return;
+  if (e.surface) {
+    SDL_SetSurfaceBlendMode(e.surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(e.surface, nullptr, view, nullptr);
+  } else if (!RasteriseRecipeInto(e.recipe, e.frame.name, view)) {
+    SDL_FillRect(view, nullptr, 0);
+    e.frame.broken = true;  // logged; drawn as the missing picture
+  }
+  SDL_FreeSurface(view);
+  Extrude(page, r);
+  e.frame.opaque = Opaque(page, r);
+}
+
+// Shelf packing, tallest first, into pages of the group; a sprite larger than a page gets a page
+// of its own. Each page is only as tall as its shelves.
+void PackGroup(AtlasState& s, int gi) {
+  Group& g = s.groups[gi];
+  std::vector<Entry*> order = g.sprites;
+  std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->frame.rect.h > b->frame.rect.h; });
+  struct Shelves {
+    int page = -1, x = 0, y = 0, h = 0;
+  } cur;
+  std::vector<std::pair<int, int>> sizes;  // page, pixel size w x h
+  auto newPage = [&]() {
+    const int p = s.NewPage(gi);
+    g.pages.push_back(p);
+    sizes.push_back({p, 0});
+    return p;
+  };
+  for (Entry* e : order) {
+    const int w = e->frame.rect.w + 2 * kPad, h = e->frame.rect.h + 2 * kPad;
+    if (w > kPageSize || h > kPageSize) {
+      const int p = newPage();
+      sizes.back().second = h;
+      e->frame.page = p;
+      e->frame.rect.x = kPad;
+      e->frame.rect.y = kPad;
+      continue;
+    }
+    if (cur.page < 0) cur = {newPage(), 0, 0, 0};
+    if (cur.x + w > kPageSize) cur = {cur.page, 0, cur.y + cur.h, 0};
+    if (cur.y + h > kPageSize) cur = {newPage(), 0, 0, 0};
+    e->frame.page = cur.page;
+    e->frame.rect.x = cur.x + kPad;
+    e->frame.rect.y = cur.y + kPad;
+    cur.x += w;
+    cur.h = std::max(cur.h, h);
+    for (auto& [pg, sz] : sizes)
+      if (pg == cur.page) sz = std::max(sz, cur.y + cur.h);
+  }
+  // A page holding one sprite is as wide as it; a shared page as wide as its widest shelf.
+  for (auto& [pg, sz] : sizes) {
+    int wide = 0;
+    for (Entry* e : g.sprites)
+      if (e->frame.page == pg) wide = std::max(wide, e->frame.rect.x + e->frame.rect.w + kPad);
+    s.pages[pg].pixels = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, wide), std::max(1, sz), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s.pages[pg].pixels) SDL_FillRect(s.pages[pg].pixels, nullptr, 0);
+  }
+}
+
+// Rasterises a group into its pages: shapes on all cores, sprites with text one after another
+// (the font library is not thread-safe).
+void LoadGroup(AtlasState& s, int gi) {
+  Group& g = s.groups[gi];
+  if (!g.pages.empty()) return;
+  PackGroup(s, gi);
+  std::vector<Entry*> shapes, texts;
+  for (Entry* e : g.sprites) {
+    if (!s.pages[e->frame.page].pixels) continue;
+    (e->text ? texts : shapes).push_back(e);
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < shapes.size();) DrawInto(*shapes[i], s.pages[shapes[i]->frame.page].pixels);
+  };
+  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  if (shapes.size() > 4)
+    for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (Entry* e : texts) DrawInto(*e, s.pages[e->frame.page].pixels);
+}
+
+void ReleaseGroup(AtlasState& s, int gi) {
+  Group& g = s.groups[gi];
+  for (int p : g.pages) s.pages[p].Free();
+  g.pages.clear();
+  for (Entry* e : g.sprites) e->frame.page = -1;
+}
+
+// The texture of a page, made on first use; the page's pixels go once it exists.
+const GpuTexture& Upload(AtlasState& s, int page) {
+  static const GpuTexture kNone{};
+  Page& p = s.pages[page];
+  if (p.tex.tex && p.gen == detail::TextureGeneration()) return p.tex;
+  Renderer* r = Renderer::Current();
+  if (!r || !r->Sdl()) return kNone;
+  if (!p.pixels) {
+    // The renderer changed since the textures were made: the group is drawn again.
+    const int gi = p.group;
+    p.tex = {};
+    ReleaseGroup(s, gi);
+    LoadGroup(s, gi);
+    return kNone;  // the caller asks again with the new page
+  }
+  p.tex.tex = SDL_CreateTextureFromSurface(r->Sdl(), p.pixels);
+  if (!p.tex.tex) return kNone;
+  SDL_SetTextureBlendMode(p.tex.tex, SDL_BLENDMODE_BLEND);
+  p.tex.w = p.pixels->w;
+  p.tex.h = p.pixels->h;
+  p.gen = detail::TextureGeneration();
+  SDL_FreeSurface(p.pixels);
+  p.pixels = nullptr;
+  return p.tex;
+}
+
+Entry* EntryOf(AtlasState& s, const SpriteFrame& f) {
+  auto it = s.sprites.find(f.name);
+  return it == s.sprites.end() ? nullptr : &it->second;
 }
 
 // "$name" strings take their value from the palette.
@@ -168,36 +286,10 @@ bool Opaque(SDL_Surface* s) {
   return all;
 }
 
-}  // namespace
-
-void Atlas::AddSurface(const std::string& name, SDL_Surface* surf, const float border[4], float ppu) {
-  if (!surf) return;
-  AtlasState& s = St();
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!copy) return;
-  auto it = s.sprites.find(name);
-  if (it != s.sprites.end()) {
-    LogWarning("Sprite \"", name, "\" defined twice; the later one wins");
-    SDL_FreeSurface(it->second.surface);
-    s.sprites.erase(it);
-  }
-  Entry e;
-  e.surface = copy;
-  e.frame.name = name;
-  e.frame.pixelsPerUnit = ppu > 0 ? ppu : 1.f;
-  e.frame.opaque = Opaque(copy);
-  if (border)
-    for (int i = 0; i < 4; ++i) e.frame.border[i] = std::max(0.f, border[i]);
-  s.sprites.emplace(name, e);
-  s.dirty = true;
-}
-
-namespace {
 
 struct Prepared {
   std::string name;
   json recipe;  // with extends and palette resolved
-  SDL_Surface* surface = nullptr;
 };
 
 bool HasTextLayer(const json& r) {
@@ -237,36 +329,50 @@ void Prepare(const json& doc, std::string_view source, std::vector<Prepared>& ou
     json pal = palette;
     if (auto p = recipe.find("palette"); p != recipe.end() && p->is_object())
       for (auto& [k, v] : p->items()) pal[k] = v;
-    out.push_back(Prepared{name, Resolve(recipe, pal), nullptr});
+    out.push_back(Prepared{name, Resolve(recipe, pal)});
   }
 }
 
-// Rasterises every prepared recipe: those with text one after another (the font library is not
-// thread-safe), the rest on all cores.
-int RasteriseAndAdd(std::vector<Prepared>& all) {
-  std::vector<Prepared*> shapes, texts;
-  for (auto& p : all) (HasTextLayer(p.recipe) ? texts : shapes).push_back(&p);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < shapes.size();) shapes[i]->surface = RasteriseRecipe(shapes[i]->recipe, shapes[i]->name);
-  };
-  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> pool;
-  if (shapes.size() > 4)
-    for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-  for (Prepared* p : texts) p->surface = RasteriseRecipe(p->recipe, p->name);
+void Add(AtlasState& s, const std::string& name, Entry e, const std::string& group) {
+  auto it = s.sprites.find(name);
+  if (it != s.sprites.end()) {
+    LogWarning("Sprite \"", name, "\" defined twice; the later one wins");
+    Group& old = s.groups[it->second.frame.group];
+    ReleaseGroup(s, it->second.frame.group);
+    old.sprites.erase(std::remove(old.sprites.begin(), old.sprites.end(), &it->second), old.sprites.end());
+    if (it->second.surface) SDL_FreeSurface(it->second.surface);
+    s.sprites.erase(it);
+  }
+  const bool own = static_cast<long>(e.frame.rect.w) * e.frame.rect.h >= kOwnGroupPixels;
+  std::string in = own ? name : group;
+  // A sprite may join another file's group (a picture two screens share).
+  if (auto g = e.recipe.find("group"); !own && e.recipe.is_object() && g != e.recipe.end() && g->is_string() &&
+                                      !g->get<std::string>().empty())
+    in = g->get<std::string>();
+  const int gi = s.GroupIndex(in);
+  s.groups[gi].large = own;
+  ReleaseGroup(s, gi);  // a group that grows is packed again
+  e.frame.name = name;
+  e.frame.group = gi;
+  e.frame.page = -1;
+  Entry& placed = s.sprites.emplace(name, std::move(e)).first->second;
+  s.groups[gi].sprites.push_back(&placed);
+}
+
+int AddPrepared(AtlasState& s, std::vector<Prepared>& all, const std::string& group) {
   int added = 0;
-  for (auto& p : all) {
-    if (!p.surface) continue;
-    float border[4] = {0, 0, 0, 0};
+  for (Prepared& p : all) {
+    Entry e;
+    int w = 0, h = 0;
+    if (!RecipeSize(p.recipe, p.name, w, h)) continue;
+    e.frame.rect = {0, 0, w, h};
     if (auto b = p.recipe.find("border"); b != p.recipe.end() && b->is_array() && b->size() == 4)
-      for (int i = 0; i < 4; ++i) border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.f;
-    auto ppu = p.recipe.find("ppu");
-    Atlas::AddSurface(p.name, p.surface, border, ppu != p.recipe.end() && ppu->is_number() ? ppu->get<float>() : 1.f);
-    SDL_FreeSurface(p.surface);
-    p.surface = nullptr;
+      for (int i = 0; i < 4; ++i) e.frame.border[i] = std::max(0.f, (*b)[i].is_number() ? (*b)[i].get<float>() : 0.f);
+    if (auto ppu = p.recipe.find("ppu"); ppu != p.recipe.end() && ppu->is_number() && ppu->get<float>() > 0)
+      e.frame.pixelsPerUnit = ppu->get<float>();
+    e.text = HasTextLayer(p.recipe);
+    e.recipe = std::move(p.recipe);
+    Add(s, p.name, std::move(e), group);
     ++added;
   }
   return added;
@@ -274,17 +380,46 @@ int RasteriseAndAdd(std::vector<Prepared>& all) {
 
 }  // namespace
 
+std::string Atlas::GroupOfFile(std::string_view source, const json& doc) {
+  if (doc.is_object())
+    if (auto g = doc.find("group"); g != doc.end() && g->is_string() && !g->get<std::string>().empty())
+      return g->get<std::string>();
+  std::string stem(source);
+  if (const size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) stem = stem.substr(slash + 1);
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
+  return stem.empty() ? std::string("(inline)") : stem;
+}
+
+std::string Atlas::GroupOf(std::string_view sprite) {
+  EnsureLoaded();
+  AtlasState& s = St();
+  auto it = s.sprites.find(sprite);
+  return it == s.sprites.end() ? std::string() : s.groups[it->second.frame.group].name;
+}
+
+void Atlas::AddSurface(const std::string& name, SDL_Surface* surf, const float border[4], float ppu) {
+  if (!surf) return;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return;
+  Entry e;
+  e.surface = copy;
+  e.frame.rect = {0, 0, copy->w, copy->h};
+  e.frame.pixelsPerUnit = ppu > 0 ? ppu : 1.f;
+  if (border)
+    for (int i = 0; i < 4; ++i) e.frame.border[i] = std::max(0.f, border[i]);
+  Add(St(), name, std::move(e), "surfaces");
+}
+
 int Atlas::AddRecipes(const json& doc, std::string_view source) {
   std::vector<Prepared> all;
   Prepare(doc, source, all);
-  return RasteriseAndAdd(all);
+  return AddPrepared(St(), all, GroupOfFile(source, doc));
 }
 
 void Atlas::EnsureLoaded() {
   AtlasState& s = St();
   if (s.loaded) return;
   s.loaded = true;
-  std::vector<Prepared> all;
   for (const std::string& res : Resources::ListFolder("art")) {
     auto text = Resources::LoadText(res);
     if (!text) continue;
@@ -293,9 +428,10 @@ void Atlas::EnsureLoaded() {
       LogError("Art ", res, " is not valid JSON; its sprites are missing");
       continue;
     }
+    std::vector<Prepared> all;
     Prepare(doc, res, all);
+    AddPrepared(s, all, GroupOfFile(res, doc));
   }
-  RasteriseAndAdd(all);
 }
 
 const SpriteFrame* Atlas::Find(std::string_view name) {
@@ -306,7 +442,6 @@ const SpriteFrame* Atlas::Find(std::string_view name) {
     LogOnce(LogLevel::Warning, "Missing sprite: " + std::string(name));
     return nullptr;
   }
-  if (s.dirty) Pack();
   return &it->second.frame;
 }
 
@@ -315,40 +450,108 @@ bool Atlas::Has(std::string_view name) {
   return St().sprites.count(name) > 0;
 }
 
+const GpuTexture& Atlas::PageTexture(const SpriteFrame& f) {
+  static const GpuTexture kNone{};
+  AtlasState& s = St();
+  Entry* e = EntryOf(s, f);
+  if (!e) return kNone;
+  Group& g = s.groups[e->frame.group];
+  g.lastDrawn = s.frame;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    LoadGroup(s, e->frame.group);
+    if (e->frame.page < 0 || e->frame.broken) return kNone;
+    const GpuTexture& t = Upload(s, e->frame.page);
+    if (t.tex) return t;
+  }
+  return kNone;
+}
+
 const GpuTexture& Atlas::PageTexture(int page) {
   static const GpuTexture kNone{};
   AtlasState& s = St();
-  if (s.dirty) Pack();
-  if (page < 0 || page >= static_cast<int>(s.pages.size())) return kNone;
-  PageTex& t = s.textures[page];
-  if (t.t.tex && t.gen == detail::TextureGeneration()) return t.t;
-  Renderer* r = Renderer::Current();
-  if (!r || !r->Sdl()) return kNone;
-  t.t.tex = SDL_CreateTextureFromSurface(r->Sdl(), s.pages[page]);
-  if (t.t.tex) SDL_SetTextureBlendMode(t.t.tex, SDL_BLENDMODE_BLEND);
-  t.t.w = s.pages[page]->w;
-  t.t.h = s.pages[page]->h;
-  t.gen = detail::TextureGeneration();
-  return t.t;
+  if (page < 0 || page >= static_cast<int>(s.pages.size()) || s.pages[page].group < 0) return kNone;
+  s.groups[s.pages[page].group].lastDrawn = s.frame;
+  return Upload(s, page);
+}
+
+void Atlas::NoteShown(const SpriteFrame& f) {
+  AtlasState& s = St();
+  if (f.group >= 0 && f.group < static_cast<int>(s.groups.size())) s.groups[f.group].lastDrawn = s.frame;
+}
+
+SDL_Surface* Atlas::PageSurface(const SpriteFrame& f) {
+  AtlasState& s = St();
+  Entry* e = EntryOf(s, f);
+  if (!e) return nullptr;
+  LoadGroup(s, e->frame.group);
+  if (e->frame.page >= 0 && !s.pages[e->frame.page].pixels) {
+    // Its textures exist: the group is drawn again for its pixels.
+    ReleaseGroup(s, e->frame.group);
+    LoadGroup(s, e->frame.group);
+  }
+  return e->frame.page >= 0 ? s.pages[e->frame.page].pixels : nullptr;
 }
 
 SDL_Surface* Atlas::PageSurface(int page) {
   AtlasState& s = St();
-  if (s.dirty) Pack();
-  return page >= 0 && page < static_cast<int>(s.pages.size()) ? s.pages[page] : nullptr;
+  if (page < 0 || page >= static_cast<int>(s.pages.size())) return nullptr;
+  return s.pages[page].pixels;
 }
 
 int Atlas::PageCount() {
+  int n = 0;
+  for (const Page& p : St().pages) n += p.group >= 0;
+  return n;
+}
+
+void Atlas::BeginFrame() {
   AtlasState& s = St();
-  if (s.dirty) Pack();
-  return static_cast<int>(s.pages.size());
+  ++s.frame;
+  if (s.screenChangedAt >= 0 && s.frame - s.screenChangedAt == kScreenSettleFrames) {
+    ReleaseNotDrawnFor(kScreenSettleFrames);
+    s.screenChangedAt = -1;
+  }
+  // A large picture (a loading picture, a story backdrop) goes as soon as it is off screen.
+  if (s.frame % 30 == 0)
+    for (size_t gi = 0; gi < s.groups.size(); ++gi) {
+      const Group& g = s.groups[gi];
+      if (g.large && !g.pages.empty() && s.frame - g.lastDrawn >= kLargeIdleFrames) ReleaseGroup(s, static_cast<int>(gi));
+    }
+}
+
+void Atlas::ScreenChanged() { St().screenChangedAt = St().frame; }
+
+void Atlas::ReleaseNotDrawnFor(int frames) {
+  AtlasState& s = St();
+  for (size_t gi = 0; gi < s.groups.size(); ++gi)
+    if (!s.groups[gi].pages.empty() && s.frame - s.groups[gi].lastDrawn >= frames) ReleaseGroup(s, static_cast<int>(gi));
+}
+
+AtlasStats Atlas::Stats() {
+  AtlasState& s = St();
+  AtlasStats st;
+  st.groups = static_cast<int>(s.groups.size());
+  for (const Group& g : s.groups) st.loadedGroups += !g.pages.empty();
+  for (const Group& g : s.groups) {
+    if (g.pages.empty()) continue;
+    size_t bytes = 0;
+    for (int pi : g.pages) {
+      const Page& p = s.pages[pi];
+      ++st.pages;
+      if (p.pixels) bytes += static_cast<size_t>(p.pixels->w) * p.pixels->h * 4;
+      else if (p.tex.tex) bytes += static_cast<size_t>(p.tex.w) * p.tex.h * 4;
+    }
+    st.pixelBytes += bytes;
+    st.loaded.emplace_back(g.name, bytes);
+  }
+  return st;
 }
 
 void Atlas::Clear() {
   AtlasState& s = St();
   s.Reset();
   s.loaded = false;
-  s.dirty = false;
+  s.screenChangedAt = -1;
 }
 
 }  // namespace eng

@@ -16,7 +16,7 @@ bool SpriteUV(const std::string& name, const GpuTexture*& tex, Rect& uv) {
   if (name.empty()) return false;
   const SpriteFrame* f = Atlas::Find(name);
   if (!f) return false;
-  const GpuTexture& t = Atlas::PageTexture(f->page);
+  const GpuTexture& t = Atlas::PageTexture(*f);
   const float pw = static_cast<float>(std::max(1, t.w)), ph = static_cast<float>(std::max(1, t.h));
   tex = &t;
   uv = {f->rect.x / pw, f->rect.y / ph, (f->rect.x + f->rect.w) / pw, (f->rect.y + f->rect.h) / ph};

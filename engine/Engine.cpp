@@ -1,6 +1,9 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "engine/Log.h"
@@ -39,6 +42,12 @@ Object* Scene::FindRoot(std::string_view name) const {
 }
 
 Engine::Engine(EngineConfig cfg) : cfg_(cfg) {
+#ifdef __GLIBC__
+  // Pictures (atlas pages, texture pixels, printed texts, drawing canvases) come and go in large
+  // blocks: handed straight to the system and back, they never leave the heap in pieces that a
+  // smaller screen cannot give back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   previous_ = gCurrent;
   gCurrent = this;
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");

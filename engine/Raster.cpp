@@ -595,17 +595,16 @@ void DrawTextLayer(PixelCanvas& cv, const json& L, const std::string& where) {
 
 }  // namespace
 
-SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
-  const std::string where(name);
+bool RecipeSize(const json& recipe, std::string_view name, int& W, int& H) {
   if (!recipe.is_object()) {
-    LogError("Art ", where, ": the recipe is not an object");
-    return nullptr;
+    LogError("Art ", name, ": the recipe is not an object");
+    return false;
   }
   if (!NumbersInRange(recipe)) {
-    LogError("Art ", where, ": a number is not finite or beyond a million; drawn as the missing picture");
-    return nullptr;
+    LogError("Art ", name, ": a number is not finite or beyond a million; drawn as the missing picture");
+    return false;
   }
-  int W = 64, H = 64;
+  W = H = 64;
   if (auto s = recipe.find("size"); s != recipe.end()) {
     if (s->is_array() && s->size() == 2 && (*s)[0].is_number() && (*s)[1].is_number()) {
       W = (*s)[0].get<int>();
@@ -615,27 +614,32 @@ SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
     }
   }
   if (W <= 0 || H <= 0 || W > 4096 || H > 4096) {
-    LogError("Art ", where, ": bad size ", W, " x ", H);
-    return nullptr;
+    LogError("Art ", name, ": bad size ", W, " x ", H);
+    return false;
   }
-  PixelCanvas cv(W, H);
   auto layers = recipe.find("layers");
   if (layers == recipe.end() || !layers->is_array()) {
-    LogError("Art ", where, ": no layers");
-    return nullptr;
+    LogError("Art ", name, ": no layers");
+    return false;
   }
+  return true;
+}
+
+bool RasteriseRecipeInto(const json& recipe, std::string_view name, SDL_Surface* out) {
+  const std::string where(name);
+  int W = 0, H = 0;
+  if (!out || !RecipeSize(recipe, name, W, H) || out->w != W || out->h != H) return false;
+  PixelCanvas cv(W, H);
   try {
-    for (const json& L : *layers) {
+    for (const json& L : recipe["layers"]) {
       if (!L.is_object()) continue;
       if (L.contains("text")) DrawTextLayer(cv, L, where);
       else DrawShapeLayer(cv, L, where);
     }
   } catch (const std::exception& ex) {
     LogError("Art ", where, ": ", ex.what(), "; drawn as the missing picture");
-    return nullptr;
+    return false;
   }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
   SDL_LockSurface(out);
   for (int y = 0; y < H; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
@@ -647,6 +651,18 @@ SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
   }
   SDL_UnlockSurface(out);
   detail::BleedEdges(out);
+  return true;
+}
+
+SDL_Surface* RasteriseRecipe(const json& recipe, std::string_view name) {
+  int W = 0, H = 0;
+  if (!RecipeSize(recipe, name, W, H)) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  if (!RasteriseRecipeInto(recipe, name, out)) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
   return out;
 }
 

@@ -76,11 +76,17 @@ namespace {
 const char* kRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 const char* kBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
+// One face per weight: the size and the outline are set on it for each use.
 struct FontCache {
-  std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;
+  struct Face {
+    TTF_Font* font = nullptr;
+    bool tried = false;
+    int px = -1, outline = -1;
+  };
+  Face faces[2];  // regular, bold
   ~FontCache() {
-    for (auto& [k, f] : fonts)
-      if (f) TTF_CloseFont(f);
+    for (Face& f : faces)
+      if (f.font) TTF_CloseFont(f.font);
   }
 };
 FontCache& Fonts() {
@@ -141,18 +147,29 @@ TTF_Font* GetFont(bool bold, int px, int outline) {
     return nullptr;
   }
   px = std::clamp(px, 4, 400);
-  auto key = std::make_tuple(bold, px, outline);
-  auto& fonts = Fonts().fonts;
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontIndex(bold ? kBold : kRegular, px, 0);
-  if (!f) {
-    LogOnce(LogLevel::Error, std::string("Missing font ") + (bold ? kBold : kRegular) + ": " + TTF_GetError());
-  } else {
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(f, outline);
+  outline = std::max(0, outline);
+  FontCache::Face& face = Fonts().faces[bold ? 1 : 0];
+  if (!face.tried) {
+    face.tried = true;
+    face.font = TTF_OpenFontIndex(bold ? kBold : kRegular, px, 0);
+    if (!face.font) {
+      LogOnce(LogLevel::Error, std::string("Missing font ") + (bold ? kBold : kRegular) + ": " + TTF_GetError());
+      return nullptr;
+    }
+    TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    face.px = px;
+    face.outline = 0;
   }
-  fonts[key] = f;
-  return f;
+  if (!face.font) return nullptr;
+  if (face.px != px) {
+    TTF_SetFontSize(face.font, px);
+    face.px = px;
+  }
+  if (face.outline != outline) {
+    TTF_SetFontOutline(face.font, outline);
+    face.outline = outline;
+  }
+  return face.font;
 }
 
 SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* metrics, bool wantSurface,
@@ -289,10 +306,14 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, W), std::max(1, H), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, 0);
-  TTF_Font* outlineFont = st.effect == TextEffect::Outline ? GetFont(st.bold, st.pixelSize, st.effectPx) : nullptr;
+  const bool outlined = st.effect == TextEffect::Outline;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 0 && (st.effect == TextEffect::None || !effectPass)) continue;
     if (pass == 1 && !textPass) continue;
+    // The one face of the weight, with the outline for the outline pass and without it after.
+    TTF_Font* outlineFont = pass == 0 && outlined ? GetFont(st.bold, st.pixelSize, st.effectPx) : nullptr;
+    font = outlineFont ? font : GetFont(st.bold, st.pixelSize);
+    if (!font) break;
     for (int li = 0; li < n; ++li) {
       const Line& L = lines[li];
       int x = pad + (st.align == TextAlign::Left ? 0 : st.align == TextAlign::Right ? boxW - L.w : (boxW - L.w) / 2);

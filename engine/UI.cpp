@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/Art.h"
 #include "engine/Log.h"
 #include "engine/UIEvents.h"
 #include "engine/Widgets.h"
@@ -228,6 +229,10 @@ UISystem::UISystem(Engine& engine, Renderer* renderer)
   engine_.AddPhaseHook(Phase::Draw, [this, alive] {
     if (alive.lock()) DrawPhase();
   });
+  // The atlas lets go of the pictures a new screen does not draw.
+  engine_.OnSceneChanged([alive](const std::string&) {
+    if (alive.lock()) Atlas::ScreenChanged();
+  });
 }
 
 UISystem::~UISystem() {
@@ -359,6 +364,12 @@ Rect ScreenBounds(const PanelEntry& p, const PanelEntry::W& w, const Letterbox& 
   return {r.xMin - 1, r.yMin - 1, r.xMax + 1, r.yMax + 1};
 }
 
+// Output pixels a box covers.
+float Area(const Rect& box, const Renderer& r) {
+  const Rect c = box.Intersect(Rect{0, 0, static_cast<float>(r.OutputWidth()), static_cast<float>(r.OutputHeight())});
+  return c.Empty() ? 0.f : c.Width() * c.Height();
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
 }
@@ -381,6 +392,7 @@ struct UISystem::Layer {
   std::vector<std::pair<const Widget*, uint64_t>> kept;      // the layer's widgets, in order
   std::vector<std::pair<const Widget*, uint64_t>> candidate;  // what would be kept now
   int steady = 0;  // frames the candidate held
+  float keptArea = 0;  // output pixels the kept widgets cover (overlaps counted again)
   unsigned rebuilds = 0;
 };
 
@@ -389,6 +401,7 @@ void UISystem::DrawPhase() {
   if (!r.IsOpen()) return;
   if (!layer_) layer_ = std::make_unique<Layer>();
   Layer& L = *layer_;
+  Atlas::BeginFrame();
   r.BeginFrame(false);
   Frame f;
   f.wantColliders = false;
@@ -448,6 +461,7 @@ void UISystem::DrawPhase() {
   // What could be kept now: steady widgets with nothing unsteady under them.
   std::vector<std::pair<const Widget*, uint64_t>> cand;
   std::vector<bool> inCand(items.size(), false);
+  float candArea = 0;
   {
     std::vector<Rect> others;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -460,6 +474,7 @@ void UISystem::DrawPhase() {
       if (ok) {
         cand.emplace_back(it.w->w, it.sig);
         inCand[i] = true;
+        candArea += Area(it.box, r);
       } else {
         others.push_back(it.box);
       }
@@ -467,11 +482,12 @@ void UISystem::DrawPhase() {
   }
   L.steady = cand == L.candidate ? L.steady + 1 : 0;
   L.candidate = cand;
-  // A new layer when there is none, or when a clearly larger one has held for a while.
-  constexpr size_t kMinLayer = 4;
+  // A layer pays when what it spares drawing covers most of the output (its copy costs one
+  // output's worth). A new one when there is none, or when a clearly larger one held a while.
+  const float outArea = static_cast<float>(r.OutputWidth()) * static_cast<float>(r.OutputHeight());
   constexpr int kGrowFrames = 10;
-  const bool rebuild = layerEnabled_ && cand.size() >= kMinLayer && cand != L.kept &&
-                       (L.kept.empty() || covered || (L.steady >= kGrowFrames && cand.size() >= L.kept.size() + kMinLayer));
+  const bool rebuild = layerEnabled_ && candArea >= 0.75f * outArea && cand != L.kept &&
+                       (L.kept.empty() || covered || (L.steady >= kGrowFrames && candArea >= L.keptArea + 0.1f * outArea));
 
   DrawContext ctx(r);
   const PanelEntry* clipFor = nullptr;
@@ -492,6 +508,7 @@ void UISystem::DrawPhase() {
     r.EndLayer();
     clipFor = nullptr;
     L.kept = std::move(cand);
+    L.keptArea = candArea;
     inLayer = std::move(inCand);
   } else if (rebuild) {
     layerEnabled_ = false;  // the renderer cannot keep one
@@ -501,7 +518,10 @@ void UISystem::DrawPhase() {
   else r.Clear();
   int count = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (inLayer[i]) continue;
+    if (inLayer[i]) {
+      items[i].w->w->KeepShown();
+      continue;
+    }
     draw(items[i]);
     ++count;
   }

@@ -301,7 +301,11 @@ void Sprite::Draw(DrawContext& ctx) {
     DrawPlaceholder(ctx, r, name, tint.a);
     return;
   }
-  const GpuTexture& tex = Atlas::PageTexture(f->page);
+  const GpuTexture& tex = Atlas::PageTexture(*f);  // loads the picture's group: page and rect are set
+  if (!tex.tex && (f->broken || Renderer::Current())) {
+    DrawPlaceholder(ctx, r, name, tint.a);
+    return;
+  }
   const float pw = static_cast<float>(std::max(1, tex.w)), ph = static_cast<float>(std::max(1, tex.h));
   // UVs of the frame: u across, v down the page.
   float u0 = f->rect.x / pw, u1 = (f->rect.x + f->rect.w) / pw;
@@ -382,6 +386,10 @@ void Sprite::Draw(DrawContext& ctx) {
   const Vec2 p[4] = {{r.xMin, r.yMin}, {r.xMax, r.yMin}, {r.xMax, r.yMax}, {r.xMin, r.yMax}};
   const Vec2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
   ctx.Quad(tex, p, t, tint, f->opaque);
+}
+
+void Sprite::KeepShown() const {
+  if (const SpriteFrame* f = Atlas::Has(spriteName_) ? Atlas::Find(spriteName_) : nullptr) Atlas::NoteShown(*f);
 }
 
 uint64_t Sprite::DrawSignature() const {

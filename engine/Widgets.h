@@ -54,6 +54,9 @@ class Widget : public Component {
   // The rectangle (local units) that holds every pixel Draw may touch; false when the widget
   // cannot say (it may draw anywhere).
   virtual bool DrawBounds(Rect& local) const { (void)local; return false; }
+  // Called instead of Draw in frames where the static layer shows the widget: what it draws from
+  // must stay loaded.
+  virtual void KeepShown() const {}
 
  protected:
   // The base fields (size, pivot, colour, alpha) hashed with `more` bytes.
@@ -172,6 +175,7 @@ class Sprite : public Widget {
   void MakePixelPerfect() override;
   void Draw(DrawContext& ctx) override;
   uint64_t DrawSignature() const override;
+  void KeepShown() const override;
   bool DrawBounds(Rect& local) const override {
     local = LocalRect();
     return true;

@@ -12,8 +12,9 @@
 
 namespace eng::detail {
 
-// Noto Sans CJK at a pixel size (outline > 0: the outline face). Null when the font is missing
-// (logged once).
+// Noto Sans CJK at a pixel size (outline > 0: with that outline). There is one face per weight:
+// the returned font is set to this size and outline until the next call, so use it before asking
+// again. Null when the font is missing (logged once).
 TTF_Font* GetFont(bool bold, int pixelSize, int outlinePx = 0);
 
 struct TextStyle {

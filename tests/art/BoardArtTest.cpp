@@ -89,6 +89,10 @@ class BoardArt : public ::testing::Test {
       added[l.file] = eng::Atlas::AddRecipes(json::parse(text, nullptr, true, true), l.file);
       files.push_back(l);
     }
+    // Pictures are drawn when first needed: every one now, so its complaints are heard here.
+    for (const Loaded& l : files)
+      for (const std::string& n : l.names)
+        if (const eng::SpriteFrame* f = eng::Atlas::Find(n)) eng::Atlas::PageSurface(*f);
     eng::SetLogSink(previous);
   }
   static void TearDownTestSuite() { eng::Atlas::Clear(); }
@@ -97,7 +101,7 @@ class BoardArt : public ::testing::Test {
   static SDL_Surface* Picture(const std::string& name) {
     const eng::SpriteFrame* f = eng::Atlas::Find(name);
     if (!f) return nullptr;
-    SDL_Surface* page = eng::Atlas::PageSurface(f->page);
+    SDL_Surface* page = eng::Atlas::PageSurface(*f);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, f->rect.w, f->rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect src = f->rect;
     SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);

@@ -94,7 +94,7 @@ TEST_F(AtlasTest, LookupPaletteExtendsAndPlaceholderLogsOnce) {
   ASSERT_NE(blue, nullptr);
   EXPECT_EQ(red->rect.w, 48);
   EXPECT_EQ(red->border[0], 8.f);
-  SDL_Surface* page = Atlas::PageSurface(blue->page);
+  SDL_Surface* page = Atlas::PageSurface(*blue);
   ASSERT_NE(page, nullptr);
   const Uint32 mid = PixelAt(page, blue->rect.x + 24, blue->rect.y + 20);
   EXPECT_EQ(mid & 0xffffff, 0x4060e0u);
