@@ -364,7 +364,7 @@ int AddPrepared(AtlasState& s, std::vector<Prepared>& all, const std::string& gr
   for (Prepared& p : all) {
     Entry e;
     int w = 0, h = 0;
-    if (!RecipeSize(p.recipe, p.name, w, h)) continue;
+    if (!CheckRecipe(p.recipe, p.name) || !RecipeSize(p.recipe, p.name, w, h)) continue;
     e.frame.rect = {0, 0, w, h};
     if (auto b = p.recipe.find("border"); b != p.recipe.end() && b->is_array() && b->size() == 4)
       for (int i = 0; i < 4; ++i) e.frame.border[i] = std::max(0.f, (*b)[i].is_number() ? (*b)[i].get<float>() : 0.f);

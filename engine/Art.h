@@ -86,5 +86,8 @@ SDL_Surface* RasteriseRecipe(const nlohmann::json& recipe, std::string_view name
 bool RasteriseRecipeInto(const nlohmann::json& recipe, std::string_view name, SDL_Surface* out);
 // The recipe's pixel size; false (logged) for a recipe that cannot be drawn.
 bool RecipeSize(const nlohmann::json& recipe, std::string_view name, int& w, int& h);
+// Reads every layer of the recipe as drawing would, without drawing it; false (logged) for a
+// recipe that cannot be read.
+bool CheckRecipe(const nlohmann::json& recipe, std::string_view name);
 
 }  // namespace eng

@@ -625,6 +625,26 @@ bool RecipeSize(const json& recipe, std::string_view name, int& W, int& H) {
   return true;
 }
 
+bool CheckRecipe(const json& recipe, std::string_view name) {
+  int W = 0, H = 0;
+  if (!RecipeSize(recipe, name, W, H)) return false;
+  // Every layer read as for drawing, over a single pixel: a recipe that cannot be read fails
+  // here, when it is added, and not when its screen first shows it.
+  PixelCanvas cv(1, 1);
+  const std::string where(name);
+  try {
+    for (const json& L : recipe["layers"]) {
+      if (!L.is_object()) continue;
+      if (L.contains("text")) DrawTextLayer(cv, L, where);
+      else DrawShapeLayer(cv, L, where);
+    }
+  } catch (const std::exception& ex) {
+    LogError("Art ", where, ": ", ex.what(), "; drawn as the missing picture");
+    return false;
+  }
+  return true;
+}
+
 bool RasteriseRecipeInto(const json& recipe, std::string_view name, SDL_Surface* out) {
   const std::string where(name);
   int W = 0, H = 0;
