@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
+#include "lobby/DropDownMenuUI.h"
 #include "lobby/LobbyGlue.h"
 #include "lobby/LobbyUI.h"
 #include "lobby/RewardBoxes.h"
@@ -474,6 +475,9 @@ void EnsureLobbyLayoutTypes() {
   done = true;
   eng::Layouts::RegisterComponent("LobbyUI", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
     return static_cast<eng::Component*>(obj.AddComponent<LobbyUI>());
+  });
+  eng::Layouts::RegisterComponent("DropDownMenuUI", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
+    return static_cast<eng::Component*>(obj.AddComponent<DropDownMenuUI>());
   });
   eng::Layouts::RegisterComponent("Lobby_ScrollView", [](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext&) {
     auto* c = obj.AddComponent<Lobby_ScrollView>();

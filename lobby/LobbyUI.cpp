@@ -10,6 +10,9 @@
 #include "data/DialogManager.h"
 #include "data/TableReader.h"
 #include "lobby/CoinShopPopupUI.h"
+#include "lobby/DailyPopups.h"
+#include "lobby/DropDownMenuUI.h"
+#include "lobby/RoulettePopup.h"
 #include "lobby/StarPuzzlePopup.h"
 #include "services/AdmobManager.h"
 #include "engine/Layouts.h"
@@ -304,6 +307,19 @@ void LobbyUI::OnClick(eng::Object* o) {
     gm->ShowOptionPopup();
   } else if (n == "Btn_ScrollClose" || n == "Gold_Icon" || n == "FaceBook_Btn") {
     // nothing
+  } else if (n == "Arrow") {
+    normal();
+    if (eng::Object* m = GetObject()->Find("Top/DropDownList"))
+      if (auto* menu = m->GetComponent<DropDownMenuUI>()) menu->isPlayDown ? menu->PlayUp() : menu->PlayDown();
+  } else if (n == "RouletteBtn") {
+    normal();
+    lobbydaily::ShowRoulettePopup();
+  } else if (n == "DailyMission") {
+    normal();
+    lobbydaily::ShowDailyMissionPopup();
+  } else if (n == "HappyHourBtn") {
+    normal();
+    lobbydaily::ShowDailyTimeEventPopup();
   } else if (n == "starPuzzle") {
     normal();
     lobbybox::ShowPuzzlePopup();
@@ -311,8 +327,8 @@ void LobbyUI::OnClick(eng::Object* o) {
     normal();
     lobbyshop::ShowCoinShopPopup(0, -1, 0);
   } else {
-    // The roulette, daily mission, time event and lives buttons: their screens come with their
-    // own features.
+    // The lives, ranking and games-service buttons: their screens come with their own
+    // features.
     normal();
   }
 }

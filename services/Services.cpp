@@ -5,8 +5,11 @@
 #include "platform/Http.h"
 #include "platform/Review.h"
 #include "platform/Store.h"
+#include "core/GameManager.h"
 #include "lobby/CoinShopPopupUI.h"
+#include "lobby/DailyPopups.h"
 #include "lobby/LobbyTalk.h"
+#include "lobby/LobbyUI.h"
 #include "services/AdmobManager.h"
 #include "services/GameManagerTool.h"
 #include "services/GoogleInappReviewManager.h"
@@ -24,6 +27,13 @@ class ServicePump : public eng::Component {
     platform::GamesService().Pump();
     platform::Review().Pump();
     platform::Store().Pump();
+    // A push message's gold waits for the lobby with nothing above it.
+    if (GameManager::Exists()) {
+      GameManager* gm = GameManager::Instance();
+      if (!gm->PushRewardDic.empty() && gm->mSceneType == SceneType::Lobby && gm->mLobbyUI &&
+          gm->PeekUIFocus() == gm->mLobbyUI->GetObject() && !gm->mLobbyUI->isPlayingItemEffect)
+        lobbydaily::ShowPushRewardPopup();
+    }
   }
 };
 
@@ -43,6 +53,8 @@ void EnsureServices() {
   PublicSaveLoad::Instance()->InitLoadding();
   // Purchases an earlier run did not see through are granted now.
   CoinShopPopupUI::ResumePendingPurchases();
+  // The first lobby visit of a calendar day opens the attendance gift.
+  LivesClockPart::sShowAttendPopup = [] { lobbydaily::ShowAttendPopup(); };
   // The lobby's entrance talk asks for the review prompt.
   LobbyTalk::ReviewHook() = [] {
     if (GoogleInappReviewManager* r = GoogleInappReviewManager::instance()) r->ShowReview();

@@ -42,7 +42,7 @@ class ServicesPart {
   void GoogleNoTryLogIn();
   void GoogleLogOut();
   void UnlockAchievement(AchieveState caseNum, int score);
-  void ReportRanking(int score) {}
+  void ReportRanking(int /*score*/) {}
 
   // The sign-in callbacks of the purposes Save and Load, and of a failed sign-in.
   void CB_GoogleLogin_Save();

@@ -26,6 +26,7 @@
 #include "lobby/LobbyUI.h"
 #include "lobby/StoryPanels.h"
 #include "platform/Adverts.h"
+#include "platform/Clock.h"
 #include "platform/PrefStore.h"
 
 class LobbyFixture : public ::testing::Test {
@@ -70,6 +71,7 @@ class LobbyFixture : public ::testing::Test {
   }
   // A player who has been here before: no first-visit story, chapter 1's opening talk seen.
   void ReturningPlayer(int clearLevel) {
+    gm->SetAttendTime(platform::Clock().Now());  // today's attendance gift taken
     gm->SetFirstAccess(0);
     gm->SetFirstLobby(0);
     gm->isDialog = true;

@@ -162,6 +162,14 @@ void FirstVisitIntoStageOne(GameRun& run) {
   ASSERT_TRUE(run.RunUntil([&] { return run.Top() == "Panel_Dialogue"; }, 3)) << "top: " << run.Top();
   run.Frames(80);  // the fade-in
   ASSERT_TRUE(run.TapThrough("Panel_Dialogue", "Bg", 20));
+  // The day's first visit: the attendance gift, then today's mission.
+  ASSERT_TRUE(run.RunUntil([&] { return run.Top() == "AttendPopup"; }, 2)) << "top: " << run.Top();
+  run.Frames(30);
+  run.TapPath("Popup Root/AttendPopup/Popup/Bottom/BtnCheck");
+  ASSERT_TRUE(run.RunUntil([&] { return run.Top() == "DailyMissionPopup"; }, 2)) << "top: " << run.Top();
+  run.TapPath("Popup Root/DailyMissionPopup/Popup/Bottom/BtnCheck");
+  ASSERT_TRUE(run.RunUntil([&] { return run.Top() == "LobbyUI"; }, 2)) << "top: " << run.Top();
+  run.Frames(60);  // the gift's flight holds the lobby's buttons for a moment
   ASSERT_EQ(run.Top(), "LobbyUI");
   LobbyUI* lobby = run.gm()->mLobbyUI.get();
   ASSERT_NE(lobby, nullptr);

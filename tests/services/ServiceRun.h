@@ -156,9 +156,11 @@ class LobbyRun {
   eng::Engine& engine() { return *engine_; }
   platform::PrefStore& prefs() { return prefs_; }
 
-  // A returning player (no first-visit story) in the lobby.
-  void EnterLobbyAsReturningPlayer(int clearLevel) {
+  // A returning player (no first-visit story) in the lobby; unless `greetToday`, the day's
+  // attendance gift was already taken.
+  void EnterLobbyAsReturningPlayer(int clearLevel, bool greetToday = false) {
     GameManager* g = gm();
+    if (!greetToday) g->SetAttendTime(platform::Clock().Now());
     g->SetFirstAccess(0);
     g->SetFirstLobby(0);
     g->isDialog = true;
