@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/Layouts.h"
+
 // Registers the layout component types of the popup framework and the effect pools
 // ("MsgPopupUI", "ExitPopupUI", "QuitPopupUI", "TutorialPopupUI", "UIContainer", "HideEffect",
 // "DestroyEffect", "EffectPoolList", "ButtonPress" with its "pressedSprite") and the engine's motion types. Runs once; later calls do
@@ -9,6 +11,14 @@
 // (object path), "mainScreen" (bool). Label fields of each popup by their field names
 // ("sQuit": "Popup/Bottom/BtnOK/Label"). Paths are relative to the object with the component.
 void EnsurePopupLayoutTypes();
+
+// Registers a component type that layouts name by `name` and that needs no properties.
+template <class T>
+void RegisterLayoutComponent(const char* name) {
+  eng::Layouts::RegisterComponent(name, [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
+    return static_cast<eng::Component*>(obj.AddComponent<T>());
+  });
+}
 
 
 // For popups of other files: the container properties above, read onto `c`; and the

@@ -6,6 +6,7 @@
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
 #include "core/MsgPopupUI.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "data/VoiceManager.h"
 #include "engine/Layouts.h"
@@ -76,9 +77,7 @@ void EnsureLayoutType() {
   static bool done = false;
   if (done) return;
   done = true;
-  eng::Layouts::RegisterComponent("CoinShopPopupUI", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<CoinShopPopupUI>());
-  });
+  RegisterLayoutComponent<CoinShopPopupUI>("CoinShopPopupUI");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/EffectManager.h"
 #include "core/GameManager.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "data/schema/GameTableDailyMission_generated.h"
 #include "engine/Animation.h"
@@ -26,21 +27,14 @@ void SetActive(eng::Object* root, const char* path, bool on) {
   if (eng::Object* o = root->Find(path)) o->SetActive(on);
 }
 
-template <class P>
-void Register(const char* name) {
-  eng::Layouts::RegisterComponent(name, [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<P>());
-  });
-}
-
 void EnsureLayoutTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  Register<AttendPopupUI>("AttendPopupUI");
-  Register<DailyMissionPopupUI>("DailyMissionPopupUI");
-  Register<DailyTimeEventPopup>("DailyTimeEventPopup");
-  Register<PushRewardPopup>("PushRewardPopup");
+  RegisterLayoutComponent<AttendPopupUI>("AttendPopupUI");
+  RegisterLayoutComponent<DailyMissionPopupUI>("DailyMissionPopupUI");
+  RegisterLayoutComponent<DailyTimeEventPopup>("DailyTimeEventPopup");
+  RegisterLayoutComponent<PushRewardPopup>("PushRewardPopup");
 }
 
 template <class P>

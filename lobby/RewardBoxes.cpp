@@ -1,8 +1,11 @@
 #include "lobby/RewardBoxes.h"
 
+#include <map>
+
 #include "core/EffectManager.h"
 #include "core/EncryptedPlayerPrefs.h"
 #include "core/GameManager.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "data/SoundManager.h"
 #include "engine/Layouts.h"
@@ -18,25 +21,42 @@ using T = StarboxRewardType;
 
 int Draw(int below) { return eng::Random::Gameplay().Range(0, below); }
 
+// An amount drawn from 0..below-1: the first step whose bound the draw is under, else `otherwise`.
+struct Tiers {
+  int below;
+  std::vector<std::pair<int, int>> steps;  // (bound, amount)
+  int otherwise;
+};
+int Amount(const Tiers& t) {
+  const int r = Draw(t.below);
+  for (auto [bound, amount] : t.steps)
+    if (r < bound) return amount;
+  return t.otherwise;
+}
+
+// Two different kinds, each drawn by `kind`.
+template <class KindFn>
+std::pair<T, T> TwoKinds(KindFn kind) {
+  T first, second;
+  do {
+    first = kind();
+    second = kind();
+  } while (first == second);
+  return {first, second};
+}
+
 void SetLabel(eng::Object* o, const std::string& text) {
   if (o)
     if (auto* l = o->GetComponent<eng::Label>()) l->SetText(text);
-}
-
-template <class P>
-void RegisterOnce(const char* name) {
-  eng::Layouts::RegisterComponent(name, [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<P>());
-  });
 }
 
 void EnsureLayoutTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterOnce<StarBoxPopupUI>("StarBoxPopupUI");
-  RegisterOnce<Daruma_Box_Open>("Daruma_Box_Open");
-  RegisterOnce<BoxWarnPopup>("BoxWarnPopup");
+  RegisterLayoutComponent<StarBoxPopupUI>("StarBoxPopupUI");
+  RegisterLayoutComponent<Daruma_Box_Open>("Daruma_Box_Open");
+  RegisterLayoutComponent<BoxWarnPopup>("BoxWarnPopup");
 }
 
 void StopLoopEffect() {
@@ -233,28 +253,13 @@ std::vector<Reward> StarBoxPopupUI::Draw() {
     if (a <= HammerChance) return T::HammerChance;
     return T::RainBowChance;
   };
-  T first, second;
-  do {
-    first = kind();
-    second = kind();
-  } while (first == second);
-  auto amount = [](T t) {
-    switch (t) {
-      case T::Coin: return ::Draw(25) < 5 ? 300 : 100;
-      case T::RainBowChance: return 1;
-      case T::CrossChance: return ::Draw(15) < 3 ? 2 : 1;
-      case T::HammerChance: {
-        const int r = ::Draw(30);
-        return r < 3 ? 3 : r < 12 ? 2 : 1;
-      }
-      case T::SwapChance: {
-        const int r = ::Draw(20);
-        return r < 2 ? 3 : r < 8 ? 2 : 1;
-      }
-    }
-    return 1;
+  static const std::map<T, Tiers> kAmounts = {
+      {T::Coin, {25, {{5, 300}}, 100}},          {T::RainBowChance, {1, {}, 1}},
+      {T::CrossChance, {15, {{3, 2}}, 1}},       {T::HammerChance, {30, {{3, 3}, {12, 2}}, 1}},
+      {T::SwapChance, {20, {{2, 3}, {8, 2}}, 1}},
   };
-  const int a1 = amount(first), a2 = amount(second);
+  const auto [first, second] = TwoKinds(kind);
+  const int a1 = Amount(kAmounts.at(first)), a2 = Amount(kAmounts.at(second));
   return {{first, a1}, {second, a2}};
 }
 
@@ -318,28 +323,13 @@ std::vector<Reward> Daruma_Box_Open::Draw() {
     if (a <= CrossChance) return T::CrossChance;
     return T::HammerChance;
   };
-  T first, second;
-  do {
-    first = kind();
-    second = kind();
-  } while (first == second);
-  auto amount = [](T t) {
-    switch (t) {
-      case T::Coin: return ::Draw(100) < 80 ? 100 : 500;
-      case T::RainBowChance: return 1;
-      case T::CrossChance: return ::Draw(20) < 4 ? 2 : 1;
-      case T::HammerChance: {
-        const int r = ::Draw(40);
-        return r < 4 ? 3 : r < 16 ? 2 : 1;
-      }
-      case T::SwapChance: {
-        const int r = ::Draw(25);
-        return r < 5 ? 3 : r < 12 ? 2 : 1;
-      }
-    }
-    return 1;
+  static const std::map<T, Tiers> kAmounts = {
+      {T::Coin, {100, {{80, 100}}, 500}},        {T::RainBowChance, {1, {}, 1}},
+      {T::CrossChance, {20, {{4, 2}}, 1}},       {T::HammerChance, {40, {{4, 3}, {16, 2}}, 1}},
+      {T::SwapChance, {25, {{5, 3}, {12, 2}}, 1}},
   };
-  const int a1 = amount(first), a2 = amount(second), a3 = amount(T::Coin);
+  const auto [first, second] = TwoKinds(kind);
+  const int a1 = Amount(kAmounts.at(first)), a2 = Amount(kAmounts.at(second)), a3 = Amount(kAmounts.at(T::Coin));
   return {{first, a1}, {second, a2}, {T::Coin, a3}};
 }
 

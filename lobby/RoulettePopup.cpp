@@ -5,6 +5,7 @@
 #include "core/EffectManager.h"
 #include "core/GameManager.h"
 #include "core/MsgPopupUI.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "data/VoiceManager.h"
 #include "data/RecollectionTextureLoader.h"
@@ -33,9 +34,7 @@ void EnsureLayoutType() {
   static bool done = false;
   if (done) return;
   done = true;
-  eng::Layouts::RegisterComponent("RouletteBoxPopup", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<RouletteBoxPopup>());
-  });
+  RegisterLayoutComponent<RouletteBoxPopup>("RouletteBoxPopup");
 }
 
 }  // namespace

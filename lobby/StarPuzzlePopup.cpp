@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/GameManager.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "data/TableReader.h"
 #include "engine/Layouts.h"
@@ -44,9 +45,7 @@ void EnsureLayoutType() {
   static bool done = false;
   if (done) return;
   done = true;
-  eng::Layouts::RegisterComponent("trasureLockPopup", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<trasureLockPopup>());
-  });
+  RegisterLayoutComponent<trasureLockPopup>("trasureLockPopup");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/PopupLayoutTypes.h"
 #include "core/PopupServices.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
@@ -30,9 +31,7 @@ void EnsureLayoutType() {
   static bool done = false;
   if (done) return;
   done = true;
-  eng::Layouts::RegisterComponent("AdvertPanel", [](eng::Object& obj, const nlohmann::json&, eng::LayoutContext&) {
-    return static_cast<eng::Component*>(obj.AddComponent<AdvertPanel>());
-  });
+  RegisterLayoutComponent<AdvertPanel>("AdvertPanel");
 }
 
 }  // namespace
