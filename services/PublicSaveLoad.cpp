@@ -114,7 +114,7 @@ void AOS_SaveLoad::SaveData() {
   eng::LogInfo("Save Create End");
   ++saveAttempt_;
   saveOpen_ = true;
-  saveClock_ = 0;
+  saveStart_ = std::chrono::steady_clock::now();
   StartRoutine(Co_Save(saveAttempt_, text), "Co_Save");
 }
 
@@ -177,7 +177,7 @@ void AOS_SaveLoad::LoadData() {
   f->isLoading = true;
   ++loadAttempt_;
   loadOpen_ = true;
-  loadClock_ = 0;
+  loadStart_ = std::chrono::steady_clock::now();
   StartRoutine(Co_Load(loadAttempt_), "Co_Load");
 }
 
@@ -254,13 +254,16 @@ bool AOS_SaveLoad::UnpackJson(const std::string& text) {
 
 void AOS_SaveLoad::Update() {
   // The watchdog: a games service that never answers still ends in a message to the player.
-  const double dt = eng::Time::unscaledDeltaTime();
-  if (saveOpen_ && (saveClock_ += dt) > PublicSaveLoad::kWatchdogSeconds) {
+  const auto now = std::chrono::steady_clock::now();
+  auto late = [now](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(now - start).count() > PublicSaveLoad::watchdogSeconds;
+  };
+  if (saveOpen_ && late(saveStart_)) {
     saveOpen_ = false;
     eng::LogWarning("The cloud save got no answer in time");
     GameManager::Instance()->SaveCheck();
   }
-  if (loadOpen_ && (loadClock_ += dt) > PublicSaveLoad::kWatchdogSeconds) {
+  if (loadOpen_ && late(loadStart_)) {
     loadOpen_ = false;
     eng::LogWarning("The cloud load got no answer in time");
     GameManager::Instance()->LoadCheck();

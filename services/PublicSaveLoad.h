@@ -6,6 +6,7 @@
 // A save and a load each report once, from their completion (or from a watchdog when the games
 // service never answers); a save or load started while another of its kind runs is refused.
 // The played time given with a save grows with play, so the newer of two saves wins the slot.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -40,8 +41,9 @@ class PublicSaveLoad : public eng::Component {
   // Stores the total (after a save, and never below what a restored slot carried).
   void StorePlayedTime(int64_t atLeastMs);
 
-  // The watchdog of a save or load the games service never answers.
-  static constexpr double kWatchdogSeconds = 25.0;
+  // The watchdog of a save or load the games service never answers: seconds of wall-clock time
+  // (a network wait, whatever the game's clock does).
+  static inline double watchdogSeconds = 25.0;
 
   void Awake() override;
   void Update() override;
@@ -73,7 +75,7 @@ class AOS_SaveLoad : public eng::Component {
 
   uint64_t saveAttempt_ = 0, loadAttempt_ = 0;
   bool saveOpen_ = false, loadOpen_ = false;  // the attempt has not reported yet
-  double saveClock_ = 0, loadClock_ = 0;      // seconds since it started
+  std::chrono::steady_clock::time_point saveStart_{}, loadStart_{};
 };
 
 class IOS_SaveLoad : public eng::Component {

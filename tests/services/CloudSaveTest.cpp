@@ -101,11 +101,12 @@ TEST_F(CloudSaveTest, ProgressSavedOnOneDeviceIsRestoredOnAFreshOneAndATamperedD
     TestOptions* options = nullptr;
     EXPECT_EQ(SaveOrLoad(*b, false, &options), LM::GetMsg("Load Complete"));
     id = platform::GamesService().PlayerId();
+    // What the restore wrote (the lobby that loads next runs its own daily checks).
+    const json restored = Doc(*b);
     b->Answer("BtnOK");
     EXPECT_TRUE(options->closed);
     EXPECT_TRUE(b->RunUntil([&] { return b->engine().ActiveSceneName() == "Lobby" && b->gm()->mLobbyUI; }));
     EXPECT_EQ(mixed, 0);
-    const json restored = Doc(*b);
     for (auto it = saved.begin(); it != saved.end(); ++it) EXPECT_EQ(restored[it.key()], it.value()) << it.key();
     EXPECT_EQ(restored.size(), saved.size());
     EXPECT_EQ(b->gm()->GetiCoinDiff(), 4321);
@@ -220,8 +221,10 @@ TEST_F(CloudSaveTest, ADocumentArrivingAfterTheFailureWasToldIsNotApplied) {
     doc = cloudsave::CreateJson(*run.gm(), "g-slow");
     doc["Coin"] = "31337";
     const int coins = run.gm()->GetiCoin();
-    // The watchdog's time passes in frames (a fixed step), long before the answer comes.
+    // The watchdog gives up long before the answer comes.
+    PublicSaveLoad::watchdogSeconds = 1.0;
     EXPECT_EQ(SaveOrLoad(run, false), LM::GetMsg("Load Failed"));
+    PublicSaveLoad::watchdogSeconds = 25.0;
     release = true;
     ASSERT_TRUE(run.RunUntil([&] { return answered.load() && platform::Http().Pending() == 0; }));
     run.Frames(2);
