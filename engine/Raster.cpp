@@ -540,8 +540,8 @@ void DrawTextLayer(PixelCanvas& cv, const json& L, const std::string& where) {
   };
   const int x0 = std::max(0, ibx - pad), x1 = std::min(cv.w, ibx + body->w + pad);
   const int y0 = std::max(0, iby - pad), y1 = std::min(cv.h, iby + body->h + pad);
-  if (e.shadow) {
-    // A box-blurred copy of the silhouette.
+  if (e.shadow && x1 > x0 && y1 > y0) {
+    // A box-blurred copy of the silhouette (none when it falls outside the canvas).
     const int bl = std::max(1, static_cast<int>(e.shadowBlur));
     const int W = x1 - x0, H = y1 - y0;
     std::vector<float> a(static_cast<size_t>(W) * H), t(a.size());

@@ -41,6 +41,17 @@ TEST(AtlasGroups, FollowTheFileUnlessTheFileOrThePictureNamesOne) {
   Atlas::Clear();
 }
 
+// Recipes are read over a single pixel when added: a text with a shadow (far outside that pixel)
+// is still a good recipe.
+TEST(AtlasGroups, ATextWithAShadowIsAGoodRecipe) {
+  Resources::SetRoot(std::filesystem::path(::testing::TempDir()) / "gh_no_assets");
+  Atlas::Clear();
+  EXPECT_EQ(Atlas::AddRecipes(json::parse(R"({"sprites": {"Logo": {"size": [300, 120], "layers": [
+    {"text": "Gullhaven", "size": 48, "rect": [0, 30, 300, 90], "fill": "#ffffff",
+     "shadow": {"color": "#00000080", "offset": [0, 4], "blur": 6}}]}}})")), 1);
+  Atlas::Clear();
+}
+
 class AtlasLoading : public UIFixture {
  protected:
   void SetUp() override {
