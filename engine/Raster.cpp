@@ -625,13 +625,9 @@ bool RecipeSize(const json& recipe, std::string_view name, int& W, int& H) {
   return true;
 }
 
-bool CheckRecipe(const json& recipe, std::string_view name) {
-  int W = 0, H = 0;
-  if (!RecipeSize(recipe, name, W, H)) return false;
-  // Every layer read as for drawing, over a single pixel: a recipe that cannot be read fails
-  // here, when it is added, and not when its screen first shows it.
-  PixelCanvas cv(1, 1);
-  const std::string where(name);
+namespace {
+// Every layer of the recipe over the canvas; false (logged) when one cannot be read.
+bool DrawLayers(PixelCanvas& cv, const json& recipe, const std::string& where) {
   try {
     for (const json& L : recipe["layers"]) {
       if (!L.is_object()) continue;
@@ -644,22 +640,23 @@ bool CheckRecipe(const json& recipe, std::string_view name) {
   }
   return true;
 }
+}  // namespace
+
+bool CheckRecipe(const json& recipe, std::string_view name) {
+  int W = 0, H = 0;
+  if (!RecipeSize(recipe, name, W, H)) return false;
+  // Every layer read as for drawing, over a single pixel: a recipe that cannot be read fails
+  // here, when it is added, and not when its screen first shows it.
+  PixelCanvas cv(1, 1);
+  return DrawLayers(cv, recipe, std::string(name));
+}
 
 bool RasteriseRecipeInto(const json& recipe, std::string_view name, SDL_Surface* out) {
   const std::string where(name);
   int W = 0, H = 0;
   if (!out || !RecipeSize(recipe, name, W, H) || out->w != W || out->h != H) return false;
   PixelCanvas cv(W, H);
-  try {
-    for (const json& L : recipe["layers"]) {
-      if (!L.is_object()) continue;
-      if (L.contains("text")) DrawTextLayer(cv, L, where);
-      else DrawShapeLayer(cv, L, where);
-    }
-  } catch (const std::exception& ex) {
-    LogError("Art ", where, ": ", ex.what(), "; drawn as the missing picture");
-    return false;
-  }
+  if (!DrawLayers(cv, recipe, where)) return false;
   SDL_LockSurface(out);
   for (int y = 0; y < H; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
