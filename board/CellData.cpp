@@ -4,6 +4,7 @@
 
 #include "board/GimmickLooks.h"
 #include "board/BigTiles.h"
+#include "board/CaveLooks.h"
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
@@ -247,6 +248,7 @@ void CellData::UpdateData() {
   }
   ChainImgChaing();
   gimmicklook::Refresh(this);
+  cavelook::Refresh(this);
   mbBubbleShown = mFType == TileType::Bubble;
   if (mFType == TileType::Ghost_Candle_Off) {
     mbCandleOffShown = true;
@@ -328,7 +330,7 @@ void CellData::DepthController(int /*_Depth*/) {
   // Gimmick objects at the front's depth, their labels just above it.
   for (const char* path :
        {"MissionObj/Extend/Extend_Up", "MissionObj/Extend/Extend_Down", "MissionObj/Extend/Extend_Left",
-        "MissionObj/Extend/Extend_Right", "MissionObj/Cave/Frame", "MissionObj/Cave/Door",
+        "MissionObj/Extend/Extend_Right",
         "MissionObj/Prison/FrontTile", "CellTestObj/Geysers/Geysers_SpriteAnim", "CellTestObj/FreezingVolcano/Ice",
         "CellTestObj/Cannon/Cannon_SpriteAnim", "CellTestObj/Ink/Ink_Drum", "CellTestObj/Ghost",
         "CellTestObj/Candle/CandleON", "CellTestObj/Candle/CandleOff", "CellTestObj/ChainTile/ChainStart",
@@ -342,8 +344,9 @@ void CellData::DepthController(int /*_Depth*/) {
   for (const char* path : {"GoalTile/GoalTile_U", "GoalTile/GoalTile_D", "GoalTile/GoalTile_L", "GoalTile/GoalTile_R"})
     SetDepth(path, F);
   SetDepth("CellTestObj/ChainTile/ChainCenter/LockCountLabel", F + 1);
-  SetDepth("MissionObj/Cave", F - 1);
-  SetDepth("MissionObj/Cave/Airplane", F - 1);
+  // The cave's arch is the front tile: the airplane waits in its opening, the door over it.
+  SetDepth("MissionObj/Cave/Airplane", F + 1);
+  SetDepth("MissionObj/Cave/Door", F + 2);
   SetDepth("MissionObj/Bubble/FrontTile", F - 1);
   SetDepth("CellTestObj/Ink", F - 2);
   for (const char* side : {"Ink_Top", "Ink_Bottom"})
@@ -388,6 +391,7 @@ void CellData::SettingCaveDoor() {
   }
   SettingCaveDooring = true;
   UpdateData();
+  cavelook::SwingDoor(this, mFType == TileType::Cave_Close, time);
   Invoke(time, [this] { SettingCaveDooring = false; });
 }
 
@@ -604,12 +608,6 @@ void CellData::RefreshSprites() {
       ShowPiece(o, path, shown);
       if (eng::Object* a = o->Find(path)) ShowSprite(a, shown ? mGoalSpriteName : std::string());
     }
-  }
-  if (eng::Object* cave = o->Find("MissionObj/Cave")) {
-    const bool shown = mFType == TileType::Cave_Open || mFType == TileType::Cave_Close;
-    cave->SetActive(shown);
-    ShowSprite(o->Find("MissionObj/Cave/Door"), mCaveDoorSpriteName);
-    ShowSprite(o->Find("MissionObj/Cave/Airplane"), mCaveAirplaneSpriteName);
   }
   if (o->Find("CellTestObj/Candle")) {
     ShowPiece(o, "CellTestObj/Candle", mbCandleOnShown || mbCandleOffShown);

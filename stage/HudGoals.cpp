@@ -132,13 +132,20 @@ std::string FieldUI::GetMissionText(MissionType type, int slot) const {
     case M::ColorLessBlock: return n(gm.GetRemainColorLessBlockCount(false));
     case M::Treasure: return n(gm.GetRemainTreasure());
     case M::GatChaEnemeyWay: return n(gm.GetRemainGatChaWayEnemey());
-    default: return std::string();  // DisColor, the coloured slates, Boss_Stage: no number
+    case M::DisColor: {
+      // The blockers of the slot's colour still on the board.
+      const MapData* m = gm.mCurMapData;
+      const int kind = (m && slot >= 0 && slot < 3) ? m->miM_Value[static_cast<size_t>(slot)] : 0;
+      return n(gm.GetRemainColorDisBlock(static_cast<BlockType>(kind)));
+    }
+    default: return std::string();  // the coloured slates, Boss_Stage: no number
   }
 }
 
 std::string FieldUI::GetMissionIconName(MissionType type, int slot) const {
   const GameManager& gm = *GameManager::Instance();
-  if (type == MissionType::Block) {
+  // Collected blocks and colour blockers show the kind the slot names.
+  if (type == MissionType::Block || type == MissionType::DisColor) {
     const MapData* m = gm.mCurMapData;
     const int kind = (m && slot >= 0 && slot < 3) ? m->miM_Value[static_cast<size_t>(slot)] : 0;
     return GameManager::GetBlockNameByType(static_cast<BlockType>(kind));

@@ -96,14 +96,20 @@ std::string MissionIcon(MissionType type, int slot) {
     case MissionType::None:
     case MissionType::Boss_Stage: return "";
     case MissionType::Score: return "Popup_GoalScore";
-    case MissionType::Block: {
-      // A block goal shows the block to collect, as the HUD's goal entry does.
+    case MissionType::Block:
+    case MissionType::DisColor: {
+      // A block goal shows the block to collect, a colour-blocker goal the blocker, as the HUD's
+      // goal entry does.
       const MapData* m = gm->mCurMapData;
       const int kind = (m && slot >= 0 && slot < 3) ? m->miM_Value[static_cast<size_t>(slot)] : 0;
       const std::string name = GameManager::GetBlockNameByType(static_cast<BlockType>(kind));
       return name.empty() ? "Popup_GoalBlock" : name;
     }
-    default: return "Popup_GoalBlock";
+    default: {
+      // Every other goal shows the picture its HUD entry shows.
+      const std::string name = GameManager::GetMissionIconByMissionType(type);
+      return name.empty() ? "Popup_GoalBlock" : name;
+    }
   }
 }
 void CheckMissionCount() { GameManager::Instance()->CheckMissionCount(); }

@@ -69,6 +69,24 @@ TEST_F(HudGoals, GoalIconsOfShippedGoalKindsAreDrawn) {
   EXPECT_EQ(field->GoalOfSlot(0)->MissionIcon->spriteName(), "StarYellow");
 }
 
+// Every goal kind the game counts draws a picture; a colour-blocker goal shows the blocker of
+// its colour and how many of them stand on the board.
+TEST_F(HudGoals, EveryGoalKindDrawsItsPicture) {
+  StartStage({Map("Kinds", "moves 20\nmission DisColor DisColor_Blue 2\n")});
+  RunFrames(5);
+  for (int x : {2, 6}) gm->GetBlockData(GameManager::GetIdx(x, 4))->mType = BlockType::DisColor_Blue;
+  EXPECT_EQ(field->GetMissionIconName(MissionType::DisColor, 0), "DisBlock_Blue");
+  EXPECT_EQ(field->GetMissionText(MissionType::DisColor, 0), "2");
+  for (int v = 2; v <= 43; ++v) {
+    const auto type = static_cast<MissionType>(v);
+    // The coloured-slate kinds are never met and the boss goal has the boss gauge instead.
+    if ((v >= 13 && v <= 18) || type == MissionType::Boss_Stage) continue;
+    SCOPED_TRACE(std::string(MissionTypeName(type)));
+    const std::string icon = field->GetMissionIconName(type, 0);
+    EXPECT_TRUE(eng::Atlas::Has(icon)) << icon;
+  }
+}
+
 TEST_F(HudGoals, CountsDownAndTickStays) {
   StartStage({Map("Tick", "moves 20\nmission None 0\nmission Block Blue 12\n")});
   RunFrames(5);
