@@ -40,6 +40,10 @@ class BlockData : public eng::Component {
   // its frames and speed by kind, stopped on its first frame under ice. False when the block
   // shows no frames (its base sprite shows its picture).
   bool RefreshFrameSprite();
+  // The swap skill's pulse on its first block (BlockSwapPulse.cpp), and its end (scale 1, a bomb's
+  // own pulse back).
+  void StartSwapPulse();
+  void EndSwapPulse();
 
   // --- Set-up (through the registry's AddBlockData / AddBlockData_Link) ---
   void SetData(int iNo, int iCellIdx, BlockType type, int iTimeBomb);

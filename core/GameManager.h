@@ -34,6 +34,7 @@
 #include "stage/ScorePart.h"
 #include "stage/StagePopupsPart.h"
 #include "stage/MissionPart.h"
+#include "stage/SkillPart.h"
 #include "stage/StagePart.h"
 #include "stage/TurnPart.h"
 
@@ -66,6 +67,7 @@ class GameManager : public eng::Component,
                     public StagePart,
                     public MissionPart,
                     public TurnPart,
+                    public SkillPart,
                     public ServicesPart {
  public:
   using GameState = ::GameState;

@@ -215,6 +215,8 @@ void FieldUI::LookUpObjects() {
   SkipLabel = obj("SkipButten/SkipLabel");
   FadeOutTure = obj("FadeOutTure");
   FadeOutSkill = obj("FadeOutSkill");
+  skillText = obj("Center/SkillPopup/UseText");
+  MakeSwapChoiceObjects();
   Bottom_Hide_Obj = obj("Bottom");
   MentObj = obj("MentObj");
   if (eng::Object* hudRoot = r->Parent() ? r->Parent()->Find("HUDUI") : nullptr) {

@@ -28,7 +28,9 @@ class Widget;
 }  // namespace eng
 class BlockData;
 class CharacterSpineController;
+class CellData;
 class FieldUILocal;
+class UseSkillforcus;
 
 class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart, public BoostPlacementPart {
  public:
@@ -97,6 +99,34 @@ class FieldUI : public UIContainer, public MapMovePart, public HudNoticesPart, p
   float CheckNowMissionState() const;
   void UpdateText();
   void SettingItemState();
+
+  // --- Skill items (HudSkills.cpp) ---
+  // An item button's click: disarms an armed item, opens the shop for an item with no stock,
+  // else arms it.
+  void SkillButtonClick(int index);
+  void PlayButton(int index);
+  // Lifts item button `index` above the dimmed board (unless one is lifted) and dims the board.
+  void LiftButton(int index);
+  // After a purchase in the skill shop: the bought item armed.
+  void ActiveSkillAfterBuy(int num);
+  void ShowSkillPopup(int index, float time);
+  void HideSkillPopup();
+  void SettingItemOnOff(int i, bool flag);
+  void DisableButton();
+  // A press on the board while an item is armed: a fit target gets the item's pick animation
+  // and, after its delay, the skill.
+  void AimSkill(eng::Object* o);
+  // The item's refusal rules for a block (may be null) on a cell.
+  bool SkillRefuses(int item, const BlockData* b, const CellData* cell) const;
+  // The swap skill's first block: its sparkle and the outline of the ways it may go.
+  void ShowSwapChoice(BlockData* b);
+  void HideSwapChoice();
+  // The swap choice's outline ("SwapSelect", lit sides toward the possible swaps) and sparkle
+  // ("SwapPaticle") beside the blocks; made once with the HUD.
+  void MakeSwapChoiceObjects();
+  static constexpr float kSkillPopupIn = 460.f, kSkillPopupOut = 1100.f;
+  eng::Weak<UseSkillforcus> FadeOn;
+  eng::Weak<eng::Object> skillText, SwapPaticle;
   void IsBossStage_trueSetting();
   void BossGageCharge();
   void SettingProgressBarAni(bool isActive, float speed);

@@ -96,9 +96,6 @@ bool LoadingCurtainBusy() { return FakeLoading::Exists() && FakeLoading::Instanc
 void HintClear(GameManager& gm, bool pause) { gm.HintClear(pause); }
 
 
-void SkillButton(GameManager&, int index) { eng::LogInfo("HUD: skill item ", index + 1, " (skills are not in play yet)"); }
-void SkillPress(GameManager&, eng::Object*, bool) {}
-void DisableSkillButtons(GameManager&) {}
 void ShowPausePopup(GameManager& gm) {
   gm.ShowPausePopup([&gm] { gm.CB_QuitPopup(); }, [&gm] { gm.CB_MsgRetry(); }, [&gm] { gm.CB_ResultUI_Next(); });
 }
@@ -154,7 +151,7 @@ int ExtraLevel(const GameManager& gm) {
   return 0;
 }
 int ItemCount(const GameManager& gm, int item) { return gm.GetItemNum(item); }
-bool SkillInfoShown(const GameManager&) { return false; }
+bool SkillInfoShown(const GameManager& gm) { return gm.skillIconActive; }
 void ShowQuitPopup(GameManager& gm) { gm.CB_QuitPopup(); }
 
 }  // namespace hud

@@ -51,9 +51,6 @@ bool LoadingCurtainBusy();
 void HintClear(GameManager& gm, bool pause);
 
 // --- Skills, popups, talk, music ---
-void SkillButton(GameManager& gm, int index);
-void SkillPress(GameManager& gm, eng::Object* o, bool pressed);
-void DisableSkillButtons(GameManager& gm);
 void ShowPausePopup(GameManager& gm);
 bool StageHasBeforeMissionTalk(GameManager& gm);
 // The stage's story talk before the goals (case 1). `onClose` runs when it has closed, with

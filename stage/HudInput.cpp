@@ -77,7 +77,7 @@ void FieldUI::OnDragEnd(eng::Object* o) {
 void FieldUI::OnPress(eng::Object* o, bool pressed) {
   StopPopupOn();
   if (AnySkillArmed(*this)) {
-    hud::SkillPress(*GameManager::Instance(), o, pressed);
+    AimSkill(o);
     return;
   }
   UIContainer::OnPress(o, pressed);
@@ -98,17 +98,15 @@ void FieldUI::OnClick(eng::Object* o) {
   }
   if (gm->mgamestate == GameState::ShuffleWait) return;
   if (name == "BtnItem1" || name == "BtnItem2" || name == "BtnItem3" || name == "BtnItem4") {
-    hud::SkillButton(*gm, name.back() - '1');
+    SkillButtonClick(name.back() - '1');
   } else if (name == "BtnOption") {
     if (gm->mgamestate == GameState::InputWait) {
       isSkillActive = false;
-      hud::DisableSkillButtons(*gm);
-      mabSK_Enable = {};
+      DisableButton();
       hud::ShowPausePopup(*gm);
     }
   } else if (name == "Fade" || name == "SkillPopupCloseBtn" || o == SkillPopupBtn.get()) {
-    hud::DisableSkillButtons(*gm);
-    mabSK_Enable = {};
+    DisableButton();
   }
   UIContainer::OnClick(o);
 }
@@ -123,8 +121,7 @@ void FieldUI::OnBackKey() {
     return;
   }
   if (AnySkillArmed(*this)) {
-    hud::DisableSkillButtons(*gm);
-    mabSK_Enable = {};
+    DisableButton();
     return;
   }
   hud::ShowQuitPopup(*gm);

@@ -59,7 +59,7 @@ int Lives() { return GameManager::Instance()->GetInt_admission(); }
 void LifeCreateOrSpend(bool gain) { GameManager::Instance()->Admission_CreateOrEmpoly(gain); }
 void OpenOutOfLivesPopup(eng::Object* caller) { GameManager::Instance()->ShowAdmissionBuyPopup(caller); }
 
-void OpenBoostShop(int) { NotYet("the boost shop"); }
+void OpenBoostShop(int index) { GameManager::Instance()->ShowBoostShopPopup(index); }
 
 void OfferCoinShopForMoves(std::function<void()> closeContinue) {
   // The continue comes back when the shop closes (the shop calls this opener).

@@ -1,5 +1,7 @@
 #include "stage/StartPopupUI.h"
 
+#include "stage/ShopPopups.h"
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -16,6 +18,7 @@
 #include "stage/NoMovesPopupUI.h"
 #include "stage/PausePopupUI.h"
 #include "stage/ResultPopupUI.h"
+#include "stage/ShopPopups.h"
 #include "stage/StageFlowHooks.h"
 #include "stage/StartBoosts.h"
 #include "stage/StagePopupLayouts.h"
@@ -58,6 +61,8 @@ void EnsureStagePopupLayoutTypes() {
   reg("NoMovesPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<NoMovesPopupUI>(); });
   reg("NoFlowerPopup", [](eng::Object& o) -> UIContainer* { return o.AddComponent<NoFlowerPopup>(); });
   reg("PausePopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<PausePopupUI>(); });
+  reg("BoostShopPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<BoostShopPopupUI>(); });
+  reg("SkillShopPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<SkillShopPopupUI>(); });
 }
 
 // ---------------------------------------------------------------------------------------------

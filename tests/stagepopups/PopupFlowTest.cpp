@@ -1,4 +1,5 @@
 // The start and result popups and the transitions between stages.
+#include "stage/ShopPopups.h"
 #include "tests/stagepopups/StagePopupsFixture.h"
 
 namespace {
@@ -46,9 +47,17 @@ TEST_F(PopupFlowTest, StartPopupShowsStocksChoosesBoostsAndStartsOnce) {
   // The stage's goals are shown from its first map.
   EXPECT_GT(r->Find("Popup/Center/Goal/GoalGrid")->ChildCount(), 0u);
 
-  Tap(r->Find("Popup/Center/Boost/Icon2"));  // no stock: the boost shop is asked for
+  Tap(r->Find("Popup/Center/Boost/Icon2"));  // no stock: the boost shop opens over the popup
   EXPECT_TRUE(p->OpenBoostShop[1]);
   EXPECT_FALSE(p->Boost[1]);
+  BoostShopPopupUI* shop = gm->mBoostShopPopup.get();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(Top(), shop->GetObject());
+  EXPECT_EQ(shop->BoostIndex_Shop, 1);
+  Frames(30);
+  Tap(shop->GetObject()->Find("Popup/BtnClose"));
+  Frames(30);
+  EXPECT_EQ(Top(), r);
   Tap(r->Find("Popup/Center/Boost/Icon1"));
   Tap(r->Find("Popup/Center/Boost/Icon1"));  // chosen and un-chosen again: nothing taken
   Tap(r->Find("Popup/Center/Boost/Icon1"));
