@@ -1,5 +1,6 @@
 #include "stage/HudEntry.h"
 
+#include "core/EffectManager.h"
 #include "core/GameManager.h"
 #include "data/RecollectionTextureLoader.h"
 #include "data/TableReader.h"
@@ -42,6 +43,12 @@ class StageEntry : public eng::Component {
     const int needed = 81 * (stage->miMapCount + 1);
     if (gm->mBlockDataRingBuffer.GetCount() < needed) gm->PreloadBlockPool(needed - gm->mBlockDataRingBuffer.GetCount());
     if (!RecollectionTextureLoader::TextureLoadComplete) RecollectionTextureLoader::LoadAll();
+    // The burst effects, the skills' pick animations and the mission pieces, as the loading
+    // screen makes them.
+    if (!EffectManager::Exists()) {
+      if (!eng::Object::FindGlobal("PoolList")) eng::Object::Create("PoolList")->DontDestroyOnLoad();
+      EffectManager::Instance()->Init();
+    }
     gm->nowGameType = StageValues::GameType::Normal;
     gm->miStageNo = mStageNo;
     gm->LoadGame();

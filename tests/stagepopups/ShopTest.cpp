@@ -1,0 +1,104 @@
+// The boost shop and the skill shop: a purchase with enough coins and with too few, the stocks
+// and coins stored, the bought boost chosen on the start popup and the bought skill armed on the
+// HUD, and an index outside the shops' tables refused.
+#include "core/MsgPopupUI.h"
+#include "stage/ShopPopups.h"
+#include "tests/stagepopups/StagePopupsFixture.h"
+
+namespace {
+
+class ShopTest : public StagePopupsFixture {
+ protected:
+  int Stored(const std::string& key) { return EncryptedPlayerPrefs::GetInt(key, -1); }
+  void Buy(UIContainer* shop, const char* button) {
+    Frames(30);  // the opening play
+    Tap(shop->GetObject()->Find(button));
+    Frames(30);
+  }
+  std::string MessageOnTop() {
+    MsgPopupUI* box = Top() ? Top()->GetComponent<MsgPopupUI>() : nullptr;
+    return box ? LabelText(Top(), "Popup/Center/Msg/Label") : "<no message box>";
+  }
+};
+
+TEST_F(ShopTest, BoostShopSellsThreeForCoinsAndChoosesTheBoostOnTheStartPopup) {
+  struct Case {
+    const char* name;
+    int coins;
+    bool bought;
+  };
+  const Case cases[] = {{"enough coins", 250, true}, {"too few coins", 150, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gm->SetiCoin(c.coins);
+    gm->SetBoostNum(1, 0);
+    StartPopupUI* start = gm->ShowStartPopup(3);
+    Frames(30);
+    Tap(start->GetObject()->Find("Popup/Center/Boost/Icon2"));  // no bombs: the boost shop
+    BoostShopPopupUI* shop = gm->mBoostShopPopup.get();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(LabelText(shop->GetObject(), "Popup/Bottom/BtnBuy/Price"), "200");
+    EXPECT_EQ(LabelText(shop->GetObject(), "Popup/Center/Name"), "Bomb");
+    Buy(shop, "Popup/Bottom/BtnBuy");
+    EXPECT_EQ(gm->mBoostShopPopup.get(), nullptr);
+    if (c.bought) {
+      EXPECT_EQ(gm->GetiCoin(), 50);
+      EXPECT_EQ(Stored("iCoin"), 50);
+      EXPECT_EQ(gm->GetBoostNum(1), 3);
+      EXPECT_EQ(Stored("Boost_1"), 3);
+      EXPECT_TRUE(start->Boost[1]);
+      EXPECT_EQ(Count("Effect_SuccessPurchase"), 1);
+    } else {
+      EXPECT_EQ(gm->GetiCoin(), 150);
+      EXPECT_EQ(gm->GetBoostNum(1), 0);
+      EXPECT_FALSE(start->Boost[1]);
+      EXPECT_EQ(MessageOnTop(), "You do not have enough coins.\nCome back when you have collected more.");
+    }
+    gm->HideAllPopup();
+    Frames(30);
+    effects.clear();
+  }
+}
+
+TEST_F(ShopTest, SkillShopSellsThreeForCoinsAndArmsTheBoughtItem) {
+  BuildStage(3);
+  gm->SetiCoin(400);
+  gm->SetItemNum(3, 0);
+  SkillShopPopupUI* shop = gm->ShowSkillShopPopup(3, 400, 3);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(LabelText(shop->GetObject(), "Popup/Center/Name"), "Swap");
+  EXPECT_EQ(LabelText(shop->GetObject(), "Popup/Back/CoinBack/Label"), "400");
+  Buy(shop, "Popup/Button/BtnBuy");
+  EXPECT_EQ(gm->GetiCoin(), 0);
+  EXPECT_EQ(gm->GetItemNum(3), 3);
+  EXPECT_EQ(Stored("iItemNum_3"), 3);
+  EXPECT_EQ(MessageOnTop(), "Purchase complete!\nThank you!");
+  // The message's OK arms the swap at once.
+  Tap(Top()->Find("Popup/Bottom/BtnOK"));
+  Frames(20);
+  EXPECT_TRUE(field->mabSK_Enable[3]);
+
+  // Too few coins: nothing paid, nothing added, the player is told.
+  field->DisableButton();
+  gm->HideAllPopup();
+  Frames(30);
+  const int hammers = gm->GetItemNum(0);
+  shop = gm->ShowSkillShopPopup(0, 300, 3);
+  Buy(shop, "Popup/Button/BtnBuy");
+  EXPECT_EQ(gm->GetiCoin(), 0);
+  EXPECT_EQ(gm->GetItemNum(0), hammers);
+  EXPECT_EQ(MessageOnTop(), "You do not have enough coins.\nCome back when you have collected more.");
+}
+
+TEST_F(ShopTest, AnIndexOutsideTheShopsOpensNothing) {
+  const int coins = gm->GetiCoin();
+  EXPECT_EQ(gm->ShowBoostShopPopup(3), nullptr);
+  EXPECT_EQ(gm->ShowBoostShopPopup(-1), nullptr);
+  EXPECT_EQ(gm->ShowSkillShopPopup(4, 100, 3), nullptr);
+  EXPECT_EQ(gm->ShowSkillShopPopup(-1, 100, 3), nullptr);
+  EXPECT_EQ(gm->ShowSkillShopPopup(0, 100, 0), nullptr);
+  EXPECT_EQ(gm->GetiCoin(), coins);
+  EXPECT_EQ(Top(), nullptr);
+}
+
+}  // namespace
