@@ -17,9 +17,11 @@ class BoostShopPopupUI : public UIContainer {
     const char* icon;
     const char* nameKey;
   };
-  static constexpr std::array<Offer, 3> kOffers{{{300, "NoneHorizontal", "Popup_BoostShopPopup_Center_LineBomb"},
-                                                 {200, "NoneFrame", "Popup_BoostShopPopup_Center_AppleBomb"},
-                                                 {400, "Colorbomb", "Popup_BoostShopPopup_Center_ColorBomb"}}};
+  // The icons are the colourless pictures of the line block and the bomb, and the colour bomb's
+  // one picture ("ColorBomb", also asked for as "Colorbomb").
+  static constexpr std::array<Offer, 3> kOffers{{{300, "Horizontal", "Popup_BoostShopPopup_Center_LineBomb"},
+                                                 {200, "Frame", "Popup_BoostShopPopup_Center_AppleBomb"},
+                                                 {400, "ColorBomb", "Popup_BoostShopPopup_Center_ColorBomb"}}};
   static constexpr int kPack = 3;
 
   int BoostIndex_Shop = -1;

@@ -101,4 +101,21 @@ TEST_F(ShopTest, AnIndexOutsideTheShopsOpensNothing) {
   EXPECT_EQ(Top(), nullptr);
 }
 
+// Pictures of the boost shop over the start popup in English and Korean
+// (GH_SHOTS_DIR=docs/skills writes them where the docs show them).
+TEST_F(ShopTest, PicturesOfTheBoostShop) {
+  for (const char* lang : {"En", "Kr"}) {
+    gm->mCountryStr = lang;
+    gm->SetBoostNum(2, 0);
+    StartPopupUI* start = gm->ShowStartPopup(3);
+    Frames(30);
+    Tap(start->GetObject()->Find("Popup/Center/Boost/Icon3"));
+    Frames(40);
+    ASSERT_NE(gm->mBoostShopPopup.get(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Shot(std::string("boost-shop-") + (std::string(lang) == "Kr" ? "ko" : "en") + ".png")));
+    gm->HideAllPopup();
+    Frames(30);
+  }
+}
+
 }  // namespace
