@@ -200,15 +200,8 @@ void BlockData::SetBombTween() {
   } else if (field && field->isShowSkill) {
     StopBombTween();
   } else if (!isTweenOn || !mScaleTween) {
-    eng::Object* o = GetObject();
-    if (!o) return;
-    mScaleTween.Cancel();
-    o->localScale = mBlockTween.bombBaseFrom;
-    mScaleTween = eng::Tweens::Scale(o, mBlockTween.bombBaseTo, mBlockTween.bombDuration)
-                      .SetLoops(-1, eng::LoopType::PingPong)
-                      .SetEase(eng::Ease::InOutSine)
-                      .SetOwner(this);
-    isTweenOn = true;
+    if (!GetObject()) return;
+    StartScalePulse(mBlockTween.bombBaseFrom, mBlockTween.bombBaseTo, mBlockTween.bombDuration);
     isHintMove = false;
   }
 }

@@ -44,6 +44,8 @@ class BlockData : public eng::Component {
   // own pulse back).
   void StartSwapPulse();
   void EndSwapPulse();
+  // A scale pulse from `from` to `to` and back, for as long as it is not stopped.
+  void StartScalePulse(eng::Vec3 from, eng::Vec3 to, float duration);
 
   // --- Set-up (through the registry's AddBlockData / AddBlockData_Link) ---
   void SetData(int iNo, int iCellIdx, BlockType type, int iTimeBomb);

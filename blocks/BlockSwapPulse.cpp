@@ -1,17 +1,21 @@
-// The swap skill's pulse on the block chosen first, and its end.
+// The block's scale pulses: the bomb's and the swap skill's on the block chosen first.
 #include "blocks/BlockData.h"
 #include "engine/Tween.h"
 
-void BlockData::StartSwapPulse() {
+void BlockData::StartScalePulse(eng::Vec3 from, eng::Vec3 to, float duration) {
   eng::Object* o = GetObject();
   if (!o) return;
   mScaleTween.Cancel();
-  o->localScale = mBlockTween.swapBaseFrom;
-  mScaleTween = eng::Tweens::Scale(o, mBlockTween.swapBaseTo, mBlockTween.swapDuration)
+  o->localScale = from;
+  mScaleTween = eng::Tweens::Scale(o, to, duration)
                     .SetLoops(-1, eng::LoopType::PingPong)
                     .SetEase(eng::Ease::InOutSine)
                     .SetOwner(this);
   isTweenOn = true;
+}
+
+void BlockData::StartSwapPulse() {
+  StartScalePulse(mBlockTween.swapBaseFrom, mBlockTween.swapBaseTo, mBlockTween.swapDuration);
 }
 
 void BlockData::EndSwapPulse() {

@@ -37,6 +37,14 @@ BlockData* BoostPlacementPart::ChooseBoostBlock() {
   return nullptr;
 }
 
+eng::Routine BoostPlacementPart::ShowPlacedBoost(BlockData* b) {
+  b->UpdateData();
+  if (EffectManager::Exists() && b->GetObject())
+    EffectManager::Instance()->AddChangeBoostSpriteAni(b->GetObject()->WorldPosition());
+  hud::PlaySound("Effect_Set_Boost", 1.f);
+  co_await eng::WaitForSeconds(kPlacedPause);
+}
+
 void BoostPlacementPart::StartBoostChain() {
   FieldUI& f = Field(this);
   for (const char* r : {"Co_BoostOne", "Co_BoostTwo", "Co_BoostThree", "Co_BoostAD"}) f.StopRoutine(r);
@@ -55,11 +63,7 @@ eng::Routine BoostPlacementPart::PlaceBoost(bool chosen, int boost, const char* 
         b->mType = BlockType::Bomb01;
         b->mSType = SBlockType::ColorBomb;
       }
-      b->UpdateData();
-      if (EffectManager::Exists() && b->GetObject())
-        EffectManager::Instance()->AddChangeBoostSpriteAni(b->GetObject()->WorldPosition());
-      hud::PlaySound("Effect_Set_Boost", 1.f);
-      co_await eng::WaitForSeconds(kPlacedPause);
+      co_await ShowPlacedBoost(b);
     } else {
       // No room on this board: the boost goes back to the stock.
       eng::LogInfo("Start boost ", boost + 1, " found no plain block in ", kPlacementTries, " draws; given back");
@@ -134,11 +138,7 @@ eng::Routine BoostPlacementPart::Co_EventGift() {
   if (gm.dailyTimeEventTypeA) {
     if (BlockData* b = ChooseBoostBlock()) {
       b->mSType = SBlockType::Bomb;
-      b->UpdateData();
-      if (EffectManager::Exists() && b->GetObject())
-        EffectManager::Instance()->AddChangeBoostSpriteAni(b->GetObject()->WorldPosition());
-      hud::PlaySound("Effect_Set_Boost", 1.f);
-      co_await eng::WaitForSeconds(kPlacedPause);
+      co_await ShowPlacedBoost(b);
     } else {
       gm.PlusBoostNum(2, 1);
     }

@@ -42,6 +42,9 @@ class BoostPlacementPart {
   void StartSequenceAfterGoals();
 
  private:
+  // A block just made special by a boost or a gift: redrawn, its change animation and sound, and
+  // the pause before the next.
+  eng::Routine ShowPlacedBoost(BlockData* b);
   // One boost step: the chosen flag, the kind it makes and the stock it gives back on failure.
   eng::Routine PlaceBoost(bool chosen, int boost, const char* next);
 };

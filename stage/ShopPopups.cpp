@@ -8,18 +8,14 @@
 #include "lobby/LobbyUI.h"
 #include "stage/FieldUI.h"
 #include "stage/ResultPopupUI.h"
+#include "stage/StartBoosts.h"
 #include "stage/StartPopupUI.h"
 
 namespace {
 
-template <class T>
-T* At(eng::Object* root, const char* path) {
-  eng::Object* o = root ? root->Find(path) : nullptr;
-  return o ? o->GetComponent<T>() : nullptr;
-}
-void SetText(const eng::Weak<eng::Label>& l, const std::string& t) {
-  if (eng::Label* label = l.get()) label->SetText(t);
-}
+using stagepopup::At;
+using stagepopup::SetText;
+
 bool InStageScene() { return GameManager::Instance()->mSceneType == SceneType::Game; }
 
 }  // namespace
