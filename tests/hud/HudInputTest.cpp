@@ -4,6 +4,7 @@
 
 #include "board/CellData.h"
 #include "core/UIContainer.h"
+#include "stage/PausePopupUI.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -135,9 +136,14 @@ TEST_F(HudInput, PauseButtonOnlyInInputWait) {
     field->isSkillActive = true;
     field->mabSK_Enable = {false, true, false, false};
     field->OnClick(pause);
-    // In input the pause disarms every skill before the pause popup opens.
+    // In input the pause disarms every skill and the pause popup opens on top.
     EXPECT_EQ(field->isSkillActive, !c.acts);
     EXPECT_EQ(field->mabSK_Enable[1], !c.acts);
+    eng::Object* top = gm->PeekUIFocus();
+    EXPECT_EQ(top && top->GetComponent<PausePopupUI>(), c.acts);
+    gm->HideAllPopup();
+    eng::Engine::Current().SetTimeScale(1);
+    RunFrames(20);
   }
   field->bShowMission = false;
   gm->mgamestate = GameState::InputWait;

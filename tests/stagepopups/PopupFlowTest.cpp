@@ -1,4 +1,5 @@
 // The start and result popups and the transitions between stages.
+#include "stage/NoFlowerPopup.h"
 #include "stage/ShopPopups.h"
 #include "tests/stagepopups/StagePopupsFixture.h"
 
@@ -144,6 +145,8 @@ TEST_F(PopupFlowTest, StartWithoutALifeSpendsNothing) {
   EXPECT_EQ(gm->GetInt_admission(), 0);
   EXPECT_TRUE(EventValues("StagePlay").empty());
   EXPECT_EQ(gm->mStartPopup.get(), p);  // in the stage scene it stays under the out-of-lives popup
+  ASSERT_NE(Top(), nullptr);
+  EXPECT_NE(Top()->GetComponent<NoFlowerPopup>(), nullptr);
 }
 
 TEST_F(PopupFlowTest, ClosingTheStartPopupInTheStageSceneGoesToTheLobby) {
@@ -259,6 +262,10 @@ TEST_F(PopupFlowTest, RetryWithoutALifeOpensNoStartPopup) {
   gm->CB_ResultUI_Retry();
   Frames(3);
   EXPECT_EQ(gm->mStartPopup.get(), nullptr);
+  ASSERT_NE(Top(), nullptr);
+  EXPECT_NE(Top()->GetComponent<NoFlowerPopup>(), nullptr);  // the out-of-lives popup instead
+  gm->HideAllPopup();
+  Frames(20);
   gm->SetInt_admission(2);
   gm->CB_ResultUI_Retry();
   Frames(3);
