@@ -31,6 +31,7 @@
 #include "engine/UI.h"
 #include "engine/UIEvents.h"
 #include "lobby/LobbyUI.h"
+#include "platform/Clock.h"
 #include "platform/PrefStore.h"
 #include "stage/ResultPopupUI.h"
 #include "stage/StartPopupUI.h"
@@ -67,12 +68,15 @@ class Run {
   Run(const fs::path& dataDir, bool draw) : prefs_(dataDir / "prefs.json") {
     prefs_.Load();
     platform::SetPrefs(&prefs_);
+    // A fixed day, running on with the game's time, so every run meets the same daily popups.
+    platform::Clock().SetOverride(*platform::DateTime::FromCivil(2026, 12, 22, 10, 0, 0));
     eng::Resources::SetRoot(AssetsDir());
     eng::Layouts::ClearCache();
     eng::Random::SeedAll(1);
     // Not headless: every frame is drawn, off screen.
     engine_ = std::make_unique<eng::Engine>(eng::EngineConfig{true, !draw});
     RegisterGameScenes(*engine_);
+    engine_->AddPhaseHook(eng::Phase::Input, [this] { platform::Clock().Advance(engine_->UnscaledDeltaTime()); });
     engine_->AddPhaseHook(eng::Phase::EndOfFrame, [this] {
       if (prefs_.Dirty()) prefs_.Commit();
     });
@@ -84,6 +88,7 @@ class Run {
     ui_.reset();
     engine_.reset();
     platform::SetPrefs(nullptr);
+    platform::Clock().ClearOverride();
   }
   GameManager* gm() { return GameManager::Instance(); }
   std::string Scene() const { return engine_->ActiveSceneName(); }
@@ -160,6 +165,13 @@ bool Road(Run& run) {
   if (!run.Until([&] { return run.Top() == "Panel_Dialogue"; }, 3)) return Fail("no first talk", run);
   run.Frames(80);
   if (!run.TapThrough("Panel_Dialogue", "Bg")) return Fail("the first talk did not end", run);
+  // The day's first visit: the attendance gift, then today's mission.
+  if (!run.Until([&] { return run.Top() == "AttendPopup"; }, 2)) return Fail("no attendance gift", run);
+  run.Frames(30);
+  run.Tap(eng::Object::FindGlobal("Popup Root/AttendPopup/Popup/Bottom/BtnCheck"));
+  if (!run.Until([&] { return run.Top() == "DailyMissionPopup"; }, 2)) return Fail("no daily mission", run);
+  run.Tap(eng::Object::FindGlobal("Popup Root/DailyMissionPopup/Popup/Bottom/BtnCheck"));
+  if (!run.Until([&] { return run.Top() == "LobbyUI"; }, 2)) return Fail("the daily popups did not close", run);
   LobbyUI* lobby = run.gm()->mLobbyUI.get();
   if (!lobby) return Fail("no lobby", run);
   run.Frames(60);
