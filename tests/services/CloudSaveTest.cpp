@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/EncryptedPlayerPrefs.h"
+#include "core/OptionPopupUI.h"
 #include "data/LM.h"
 #include "data/TableReader.h"
 #include "services/AdmobManager.h"
@@ -47,6 +48,28 @@ class CloudSaveTest : public ::testing::Test {
     EXPECT_EQ(options->waitShown, outcome == LM::GetMsg("Save Complete"));
     return outcome;
   }
+  // As a player does it: the lobby's menu folded down, its options button, then the options'
+  // own save or load button; the question answered, the outcome's message returned.
+  std::string SaveOrLoadFromTheOptions(LobbyRun& run, bool save, OptionPopupUI** out) {
+    run.RunSeconds(2);  // the lobby's curtain is up
+    EXPECT_EQ(run.Top(), "LobbyUI");
+    run.TapPath("UI Root/LobbyUI/Top/DropDownList/Arrow");
+    run.RunSeconds(0.5);
+    run.TapPath("UI Root/LobbyUI/Top/DropDownList/BtnOption");
+    run.RunSeconds(0.5);
+    OptionPopupUI* options = run.gm()->mOptionPopupUI.get();
+    EXPECT_NE(options, nullptr) << "on top: " << run.Top();
+    if (!options) return "";
+    *out = options;
+    run.Tap(options->GetObject()->Find(save ? "Popup/Button/SaveBtn_Sprite" : "Popup/Button/LoadBtn_Sprite"));
+    EXPECT_EQ(run.TopMessage(), LM::GetMsg(save ? "Do you want to Save Game Data?" : "Do you want to Load Game Data?"));
+    run.Answer("BtnYes");
+    EXPECT_TRUE(run.RunUntil([&] { return run.TopMessage() != ""; }));
+    const std::string outcome = run.TopMessage();
+    EXPECT_EQ(Waiting(*options), outcome == LM::GetMsg("Save Complete"));
+    return outcome;
+  }
+  static bool Waiting(OptionPopupUI& options) { return options.WaitObj && options.WaitObj->ActiveSelf(); }
   static json Doc(LobbyRun& run) { return cloudsave::CreateJson(*run.gm(), platform::GamesService().PlayerId()); }
   // Progress as play leaves it on a device.
   static void MakeProgress(GameManager& gm) {
@@ -79,11 +102,13 @@ TEST_F(CloudSaveTest, ProgressSavedOnOneDeviceIsRestoredOnAFreshOneAndATamperedD
   json saved;
   {
     auto a = Device(first, 7);
+    a->RunSeconds(2);  // the lobby's day checks are done before the progress is made
     MakeProgress(*a->gm());
-    TestOptions* options = nullptr;
-    EXPECT_EQ(SaveOrLoad(*a, true, &options), LM::GetMsg("Save Complete"));
+    OptionPopupUI* options = nullptr;
+    EXPECT_EQ(SaveOrLoadFromTheOptions(*a, true, &options), LM::GetMsg("Save Complete"));
     a->Answer("BtnOK");
-    EXPECT_FALSE(options->waitShown);
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(Waiting(*options));
     saved = Doc(*a);
   }
   ASSERT_EQ(saved["Coin"], "4321");
@@ -98,13 +123,13 @@ TEST_F(CloudSaveTest, ProgressSavedOnOneDeviceIsRestoredOnAFreshOneAndATamperedD
                  stars = EncryptedPlayerPrefs::GetInt("miStarNum_7", 0) == 2;
       mixed += !(coins == items && items == stars);
     };
-    TestOptions* options = nullptr;
-    EXPECT_EQ(SaveOrLoad(*b, false, &options), LM::GetMsg("Load Complete"));
+    OptionPopupUI* options = nullptr;
+    EXPECT_EQ(SaveOrLoadFromTheOptions(*b, false, &options), LM::GetMsg("Load Complete"));
     id = platform::GamesService().PlayerId();
     // What the restore wrote (the lobby that loads next runs its own daily checks).
     const json restored = Doc(*b);
     b->Answer("BtnOK");
-    EXPECT_TRUE(options->closed);
+    EXPECT_EQ(b->gm()->mOptionPopupUI.get(), nullptr) << "the options close for the reload";
     EXPECT_TRUE(b->RunUntil([&] { return b->engine().ActiveSceneName() == "Lobby" && b->gm()->mLobbyUI; }));
     EXPECT_EQ(mixed, 0);
     for (auto it = saved.begin(); it != saved.end(); ++it) EXPECT_EQ(restored[it.key()], it.value()) << it.key();
