@@ -4,6 +4,7 @@
 #include "board/CellData.h"
 #include "board/TileHitPart.h"
 #include "core/GameManager.h"
+#include "stage/FieldUI.h"
 
 namespace {
 
@@ -60,7 +61,13 @@ void SettlePart::SettingEmptyCell() {
   GameManager& gm = GM(this);
   for (int i = 0; i < 81; ++i) {
     CellData* c = gm.GetCellData(i);
-    if (c && c->mBType != TileType::None && c->mFType == TileType::None && !gm.GetBlockData(i)) c->isEmptyCell = true;
+    if (c && c->mBType != TileType::None && c->mFType == TileType::None && !gm.GetBlockData(i)) {
+      c->isEmptyCell = true;
+      // Nothing above a spawn cell can pay what it is owed (a block carried off it by a way
+      // walk, say): it gets its block at once, or the board would wait for it for ever.
+      if (c->miPrevIdx == -1 && !c->mbMapLink && GameManager::isActiveCell(c, nullptr))
+        if (FieldUI* f = gm.Field()) f->CreateNewBlockData(i);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/EffectManager.h"
 #include "core/GameManager.h"
 #include "engine/Animation.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
@@ -176,7 +177,11 @@ bool BoardGimmicksPart::PatternHold(int n) {
     counter = 0;
     return false;
   }
-  if (fired) return false;
+  if (fired) {
+    eng::LogDebug("Kraken: pattern ", n, " is due again before play came back to input");
+    start = false;
+    return false;
+  }
   BossAnimation("damage", 0.667f);
   fired = hold = true;
   return true;
@@ -362,29 +367,25 @@ void BoardGimmicksPart::PushRow(CellData*, const std::vector<CellData*>& cells, 
   for (size_t k = 0; k + 1 < n; ++k) {
     BlockData* b = blocks[k];
     if (!b || !b->GetObject()) continue;
-    CellData* to = cells[k + 1];
-    eng::Weak<BlockData> wb(b);
-    const int idx = to->miIdx;
-    eng::Tweens::MoveLocal(b->GetObject(), gimmicklook::BoardPos(to), 0.3f).OnComplete([wb, idx] {
-      BlockData* m = wb.get();
-      if (!m) return;
-      m->miCellIdx = idx;
-      m->miMoveIdx = -999;
-      m->CastellaCheckAndImgChange();
-    });
+    gimmicklook::CarryBlock(b, cells[k + 1], 0.3f);
   }
-  // The cell beside the tentacle is left to refill; the block at the row's end leaves the board.
-  Refill(cells[0]);
+  // The block at the row's end leaves the board, and the cell beside the tentacle, empty once
+  // its block has moved on, refills.
   eng::Weak<BlockData> last(blocks[n - 1]);
-  eng::Weak<CellData> end(cells[n - 1]);
-  gm.Invoke(0.3f, [last, end, left] {
-    BlockData* b = last.get();
-    if (!b) return;
-    if (CellData* c = end.get()) {
-      eng::Vec3 at = World(c);
-      at.x += left ? -0.05f : 0.05f;
-      BlockBurst(b->mType, b->mSType, at);
+  eng::Weak<CellData> end(cells[n - 1]), first(cells[0]);
+  gm.Invoke(0.32f, [last, end, first, left] {
+    if (BlockData* b = last.get()) {
+      if (CellData* c = end.get()) {
+        eng::Vec3 at = World(c);
+        at.x += left ? -0.05f : 0.05f;
+        BlockBurst(b->mType, b->mSType, at);
+      }
+      b->Delete(true);
     }
-    b->Delete(true);
+    if (CellData* c = first.get()) {
+      c->bDeathWait = true;
+      Refill(c);
+      c->UpdateData();
+    }
   });
 }

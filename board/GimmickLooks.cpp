@@ -142,3 +142,34 @@ void Refresh(CellData* cell) {
 }
 
 }  // namespace gimmicklook
+
+#include "blocks/BlockData.h"
+
+namespace gimmicklook {
+
+void CarryBlock(BlockData* block, CellData* to, float seconds, std::function<void()> arrived) {
+  if (!block || !to || !block->GetObject()) {
+    if (arrived) arrived();
+    return;
+  }
+  block->StopRoutine("Co_Move");
+  block->StopRoutine("Co_AccelMove");
+  block->mState = BlockState::Wait;
+  eng::Tweens::Cancel(block->GetObject());
+  eng::Weak<BlockData> wb(block);
+  eng::Weak<CellData> wc(to);
+  eng::Tweens::MoveLocal(block->GetObject(), BoardPos(to), seconds).OnComplete([wb, wc, arrived] {
+    BlockData* b = wb.get();
+    CellData* c = wc.get();
+    if (b && c) {
+      b->miCellIdx = c->miIdx;
+      b->miMoveIdx = -999;
+      b->mState = BlockState::CheckMove;
+      b->CastellaCheckAndImgChange();
+      b->UpdateData();
+    }
+    if (arrived) arrived();
+  });
+}
+
+}  // namespace gimmicklook

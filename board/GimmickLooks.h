@@ -37,3 +37,11 @@ namespace gimmicklook {
 // as its tiles stand now; run by the cell's redraw before its sprites are copied.
 void Refresh(CellData* cell);
 }  // namespace gimmicklook
+
+class BlockData;
+#include <functional>
+namespace gimmicklook {
+// Carries a block over the board to a cell in `seconds`: its own falling stops, and on arrival
+// it stands on that cell and is checked for falling again; then `arrived` runs.
+void CarryBlock(BlockData* block, CellData* to, float seconds, std::function<void()> arrived = {});
+}  // namespace gimmicklook

@@ -200,8 +200,14 @@ void BoardGimmicksPart::FreezingVolcanoFirefuntion(CellData* _miCell) {
       CellData* cell = w.get();
       if (!cell) return;
       cell->IsFreezingFire = false;
-      // The cell is looked at again as the fire lands: only a still-free cell freezes.
-      if (cell->mFType != TileType::None || !GameManager::IsPossibleBlockInCell(cell)) return;
+      // The cell is looked at again as the fire lands: only a still-free cell with its block freezes
+      // (frost over an empty cell would keep its refill out for ever).
+      GameManager& g = GM();
+      BlockData* b = g.GetBlockData(cell->miIdx);
+      const bool resting = b && b->miCellIdx == cell->miIdx &&
+                           (b->mState == BlockState::Wait || b->mState == BlockState::CheckMove);
+      if (cell->mFType != TileType::None || !GameManager::IsPossibleBlockInCell(cell) || !resting || GameManager::IsCastella(b))
+        return;
       cell->mFType = TileType::Infinity_Freezing_Lv1;
       PlayBoardSound("Effect_Pang_Ice");
       cell->UpdateData();

@@ -51,12 +51,19 @@ std::optional<int> TileToken(const std::string& t, bool front) {
       {".", 0},   {"BU", 106}, {"BD", 107}, {"BR", 108}, {"BL", 109},
   };
   static const std::map<std::string, int> back = {
-      {"#", 1}, {"J", 9}, {"S1", 11}, {"S2", 12}, {"S3", 13}, {"Gl", 8},
+      {"#", 1}, {"J", 9}, {"S1", 11}, {"S2", 12}, {"S3", 13}, {"Gl", 8}, {"M", 24},
   };
   static const std::map<std::string, int> frontLegend = {
       {"F1", 14}, {"F2", 15}, {"F3", 16}, {"F4", 17}, {"P1", 18}, {"P2", 19}, {"I1", 20},
       {"I2", 21}, {"I3", 22}, {"I4", 23}, {"W", 25},  {"E", 26},
       {"C1", 110}, {"C2", 111}, {"C3", 112}, {"C4", 113}, {"C5", 114}, {"Bg", 33}, {"T", 34}, {"Bb", 101},
+      // ink (the ink can is the block "Ik"), chains (s start, c chain, n counter, e end; group 1 or 2),
+      // the boss and its tentacles, ice bergs and volcanoes (2 by 2: upper left, upper right, lower
+      // left, lower right), infinity freezing, and the way's walker, enemy and coins
+      {"In", 115}, {"Id", 116}, {"s1", 164}, {"c1", 163}, {"n1", 165}, {"e1", 166}, {"s2", 168}, {"c2", 167},
+      {"n2", 169}, {"e2", 170}, {"KR", 192}, {"K1", 209}, {"K2", 210}, {"K3", 211}, {"G1", 117}, {"G2", 118},
+      {"G3", 119}, {"G4", 120}, {"V1", 200}, {"V2", 201}, {"V3", 202}, {"V4", 203}, {"Z1", 197}, {"Z2", 198},
+      {"Z3", 199}, {"@", 152}, {"&", 159}, {"$", 151},
   };
   if (auto it = common.find(t); it != common.end()) return it->second;
   const auto& own = front ? frontLegend : back;

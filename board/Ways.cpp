@@ -214,12 +214,6 @@ void BoardGimmicksPart::WayStep(CellData* from, CellData* to, BlockData* block) 
     CellData* f = wf.get();
     CellData* t = wt.get();
     if (!f || !t) return;
-    if (BlockData* b = wb.get()) {
-      b->miCellIdx = f->miIdx;
-      b->miMoveIdx = -999;
-      b->CastellaCheckAndImgChange();
-      b->UpdateData();
-    }
     t->WayCharType = TileType::WayChar;
     f->WayCharType = TileType::None;
     // A coin on the road is picked up as the character reaches it.
@@ -232,7 +226,7 @@ void BoardGimmicksPart::WayStep(CellData* from, CellData* to, BlockData* block) 
     g.WayMove();
   };
   if (block && block->GetObject()) {
-    eng::Tweens::MoveLocal(block->GetObject(), gimmicklook::BoardPos(from), 0.25f).OnComplete(end);
+    gimmicklook::CarryBlock(block, from, 0.25f, end);
   } else {
     gm.Invoke(0.25f, end);
   }
@@ -264,7 +258,8 @@ void BoardGimmicksPart::FrontWayCoinDeath(CellData* cell) {
 
 void GimmickPassPart::WayMoveEnemy() {
   GameManager& gm = static_cast<GameManager&>(*this);
-  if (WayTotal.empty()) return;
+  // A caught enemy runs no further.
+  if (WayTotal.empty() || EnemyGatChaBool) return;
   gm.EnemyIndex = gm.EnemyCh();
   WayMove_ = false;
   const int last = static_cast<int>(WayTotal.size()) - 1;
@@ -292,9 +287,7 @@ void GimmickPassPart::WayMoveEnemy() {
   const int fromIdx = gm.EnemyIndex, toIdx = gm.EnemyIndex + 1;
   eng::Weak<BlockData> wb(b);
   if (b && b->GetObject()) {
-    eng::Tweens::MoveLocal(b->GetObject(), gimmicklook::BoardPos(from), 0.3f).OnComplete([fromIdx, toIdx, wb] {
-      GM().EnemyStepEnd(fromIdx, toIdx, wb.get());
-    });
+    gimmicklook::CarryBlock(b, from, 0.3f, [fromIdx, toIdx, wb] { GM().EnemyStepEnd(fromIdx, toIdx, wb.get()); });
   } else {
     gm.Invoke(0.3f, [fromIdx, toIdx] { GM().EnemyStepEnd(fromIdx, toIdx, nullptr); });
   }
@@ -305,11 +298,6 @@ void BoardGimmicksPart::EnemyStepEnd(int fromIdx, int toIdx, BlockData* block) {
   if (toIdx >= static_cast<int>(gm.WayTotal.size())) return;
   CellData* from = gm.WayTotal[static_cast<size_t>(fromIdx)];
   CellData* to = gm.WayTotal[static_cast<size_t>(toIdx)];
-  if (block) {
-    block->miCellIdx = from->miIdx;
-    block->miMoveIdx = -999;
-    block->CastellaCheckAndImgChange();
-  }
   to->WayCharType = TileType::WayEnemyChar;
   from->WayCharType = TileType::None;
   // The enemy carries the coin of its cell along (the road keeps its coins in order).
@@ -320,7 +308,6 @@ void BoardGimmicksPart::EnemyStepEnd(int fromIdx, int toIdx, BlockData* block) {
   ShowWayFigure(to);
   SwapWay(from);
   SwapWay(to);
-  if (block) block->UpdateData();
   gm.MoveStart = false;
   if (toIdx == static_cast<int>(gm.WayTotal.size()) - 1) {
     EnemyReachedGoal();
