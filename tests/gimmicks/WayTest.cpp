@@ -147,3 +147,11 @@ TEST_F(WayTest, TheMapCheckRefusesARepeatedPointAndAOneCellWay) {
     EXPECT_NE(faults[0].find("cell ("), std::string::npos) << faults[0];
   }
 }
+
+TEST_F(WayTest, AStraightRoadAcrossARowIsTurnedAQuarter) {
+  StartStage({Board("Way", "moves 9\nmission Goal_Way 1\n", Road("WayChar"))});
+  eng::Sprite* mid = gimmicklook::Piece(Cell(2, 4), "WayTile", 0);
+  EXPECT_EQ(mid->spriteName(), "road_tile_st");
+  EXPECT_FLOAT_EQ(mid->GetObject()->localRotation, 90.f);
+  EXPECT_FLOAT_EQ(gimmicklook::Piece(Cell(0, 4), "WayTile", 0)->GetObject()->localRotation, 90.f);
+}
