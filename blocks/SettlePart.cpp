@@ -1,5 +1,7 @@
 #include "blocks/SettlePart.h"
 
+#include <array>
+
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "board/TileHitPart.h"
@@ -47,7 +49,12 @@ bool SettlePart::CheckBlockSideWait() const {
   for (int i = 0; i < 81; ++i) {
     CellData* c = gm.GetCellData(i);
     if (!c || c->mBType == TileType::None || c->mFType != TileType::None) continue;
-    if (c->miPrevIdx < 0 && c->miNextIdx < 0) continue;
+    if (c->miPrevIdx < 0 && c->miNextIdx < 0) {
+      // No fall reaches this cell, but a block resting on it in Wait (a special just made here)
+      // still has to be handed back to the settle, or the board waits for it for ever.
+      if (BlockData* b = gm.GetBlockData(i); b && b->mState == BlockState::Wait) return true;
+      continue;
+    }
     if (BlockData* b = gm.GetBlockData(i)) {
       if (b->mState != BlockState::CheckMove) return true;
     } else if (CheckEmptyCell(i)) {
@@ -63,11 +70,31 @@ void SettlePart::SettingEmptyCell() {
     CellData* c = gm.GetCellData(i);
     if (c && c->mBType != TileType::None && c->mFType == TileType::None && !gm.GetBlockData(i)) {
       c->isEmptyCell = true;
-      // Nothing above a spawn cell can pay what it is owed (a block carried off it by a way
-      // walk, say): it gets its block at once, or the board would wait for it for ever.
-      if (c->miPrevIdx == -1 && !c->mbMapLink && GameManager::isActiveCell(c, nullptr))
-        if (FieldUI* f = gm.Field()) f->CreateNewBlockData(i);
     }
+  }
+  RefillIdleSpawnCells();
+}
+
+void SettlePart::RefillIdleSpawnCells() {
+  // Nothing above a spawn cell can pay what it is owed: a way walk or a carried block can leave
+  // one empty with no refill on its way, and the cells below it would wait for ever.
+  GameManager& gm = GM(this);
+  FieldUI* field = gm.Field();
+  if (!field || IsBlockMotionHeld() || gm.MoveStart) return;
+  // Only on a still board (no block falling, sliding or dying), and not where a block already
+  // waits above the spawn cell to come in.
+  std::array<bool, 81> queued{};
+  for (const auto& w : gm.mBlockDataList) {
+    const BlockData* b = w.get();
+    if (!b || b->miNo != gm.miCurFieldMapsIndex) continue;
+    if (b->mState != BlockState::Wait && b->mState != BlockState::CheckMove) return;
+    if (b->miCellIdx < 0 && b->miNextIdxInNew >= 0 && b->miNextIdxInNew < 81) queued[static_cast<size_t>(b->miNextIdxInNew)] = true;
+  }
+  for (int i = 0; i < 81; ++i) {
+    CellData* c = gm.GetCellData(i);
+    if (c && c->miPrevIdx == -1 && !c->mbMapLink && !queued[static_cast<size_t>(i)] &&
+        GameManager::isActiveCell(c, gm.GetBlockData(i)))
+      field->CreateNewBlockData(i);
   }
 }
 
@@ -134,6 +161,8 @@ bool SettlePart::CheckEmptyCell(int cellIndex) const {
     CellData* o = gm.GetCellData(i);
     if (!o || o->mBType == TileType::None || IsWayPiece(o->WayCharType)) continue;
     if (o->mFType != TileType::None && o->mFType != TileType::Bubble) continue;
+    // A cell with no fall link at all sends no block sliding (BlockData::GetSideMoveIndex).
+    if (o->miPrevIdx < 0 && o->miNextIdx < 0) continue;
     if (gm.GetBlockData(i)) return true;
   }
   return false;

@@ -30,6 +30,8 @@ class SettlePart {
   bool CheckBlockStateWait(bool bBombCheck = false) const;
   bool CheckBlockSideWait() const;
   void SettingEmptyCell();
+  // On a still board, a spawn cell nothing is bringing a block to gets one.
+  void RefillIdleSpawnCells();
   void SettingEmptyCell_OneLine(int miX);
   bool CheckPrevStoneBlock(int idx) const;
   bool CheckPrevBlock(int idx) const;

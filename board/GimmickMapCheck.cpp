@@ -58,6 +58,12 @@ std::vector<std::string> CheckGimmickMap(const MapData& map) {
     }
     prev = idx;
   }
+  // A coin is picked up by the walker, so it must lie on the way.
+  for (int i = 0; i < 81; ++i) {
+    const int w = map.LayerInt(4, i);
+    if (map.LayerInt(2, i) == ToInt(TileType::WayCoin) && !(w > 3000 && w <= 3081))
+      out.push_back(where + Cell(i) + ": a way coin off the way, where the walker never comes");
+  }
   const bool wayMission = HasMission(map, MissionType::Goal_Way) || HasMission(map, MissionType::CoinGet_Way) ||
                           HasMission(map, MissionType::GatChaEnemeyWay);
   if (wayMission && way.size() >= 2 && walkers != 1)
@@ -93,6 +99,20 @@ std::vector<std::string> CheckGimmickMap(const MapData& map) {
       }
     }
   }
+
+  // A frost goal counts frost broken: no more than the map holds, unless a volcano rains more.
+  // (Ice, torch and coin goals count what is left on the board, whatever their number says.)
+  int frost = 0;
+  bool volcano = false;
+  for (int i = 0; i < 81; ++i) {
+    const int f = map.LayerInt(2, i);
+    if (f >= ToInt(TileType::Infinity_Freezing_Lv1) && f <= ToInt(TileType::Infinity_Freezing_Lv3)) ++frost;
+    if (f == ToInt(TileType::FreezingVolcano_UL)) volcano = true;
+  }
+  for (size_t k = 0; k < 3 && k < map.m_ListMissionType.size(); ++k)
+    if (map.m_ListMissionType[k] == MissionType::lavaCount && !volcano && map.miM_Count[k] > frost)
+      out.push_back(where + "a lavaCount goal of " + std::to_string(map.miM_Count[k]) + ", but the map holds " +
+                    std::to_string(frost) + " frost tiles and no volcano to rain more");
   return out;
 }
 

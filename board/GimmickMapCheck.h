@@ -1,6 +1,6 @@
 #pragma once
-// The stage-map check's share for ways, bosses, ice bergs and volcanoes: faults that would leave
-// one of them unplayable, one line each, naming the map and the cell.
+// The stage-map check's share for ways, bosses, ice bergs, volcanoes and frost goals: faults
+// that would leave one of them unplayable, one line each, naming the map (and the cell).
 #include <string>
 #include <vector>
 

@@ -39,10 +39,14 @@ void GimmickPassPart::IceMaker() {
     gm.IceCreah = false;
     return;
   }
-  if (gm.IceBregM.empty()) return;
+  // Only the bergs of the map in play grow ice; a later map's berg waits for its map.
+  std::vector<CellData*> bergs;
+  for (CellData* b : gm.IceBregM)
+    if (b && b->miNo == gm.miCurFieldMapsIndex) bergs.push_back(b);
+  if (bergs.empty()) return;
   gm.MaxIceAge = 12;
-  const int pick = eng::Random::Gameplay().Range(0, static_cast<int>(gm.IceBregM.size()));
-  gm.IceAge(gm.IceBregM[static_cast<size_t>(pick)]);
+  const int pick = eng::Random::Gameplay().Range(0, static_cast<int>(bergs.size()));
+  gm.IceAge(bergs[static_cast<size_t>(pick)]);
 }
 
 void BoardGimmicksPart::IceAge(CellData* berg) {

@@ -64,7 +64,14 @@ void GimmickPassPart::InkSort() {
       return;
     }
     if (count >= 2) Shuffle(gm.InkCell);
-    CellData* from = gm.InkCell.front();
+    // Ink spreads on the map in play only; a later map's ink waits for its map.
+    CellData* from = nullptr;
+    for (CellData* c : gm.InkCell)
+      if (c && c->miNo == gm.miCurFieldMapsIndex) {
+        from = c;
+        break;
+      }
+    if (!from) return;
     CellData* to = gm.SpreadCell(from);
     if (!to || to->miPrevIdx == -1) {
       MaxSortInt -= 1;

@@ -32,6 +32,12 @@ bool CountsAsWay(MissionType m) {
   return GM().ChMissionType(m);
 }
 
+// A block the walker or the enemy may trade places with: one at rest on its cell. A block that
+// falls, bursts or flies into a new special is left alone (carrying it would cancel its flight).
+bool AtRest(const BlockData* b) {
+  return !b->isTombBlock && !b->isMachingtrue && (b->mState == BlockState::Wait || b->mState == BlockState::CheckMove);
+}
+
 std::string FigureSprite(TileType piece) { return piece == TileType::WayEnemyChar ? "Artifact_B" : "Artifact_A"; }
 
 }  // namespace
@@ -198,6 +204,11 @@ void GimmickPassPart::WayMove() {
     stop(GameState::BlockWait);
     return;
   }
+  // The block ahead is still on the move: the character stops here for this turn.
+  if (b && !AtRest(b)) {
+    stop(GameState::Matching);
+    return;
+  }
   gm.WayStep(cur, next, b);
 }
 
@@ -276,6 +287,11 @@ void GimmickPassPart::WayMoveEnemy() {
   // An empty cell is looked at before the blocker test (which counts no block as a blocker).
   BlockData* b = gm.GetBlockData(to->miIdx);
   if (b && (GameManager::IsCastella(b) || GameManager::IsDisBlock(b))) {
+    WayMove_ = true;
+    return;
+  }
+  // A block still on the move is not carried: the enemy runs on at its next step.
+  if (b && !AtRest(b)) {
     WayMove_ = true;
     return;
   }

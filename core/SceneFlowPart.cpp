@@ -178,6 +178,11 @@ eng::Routine SceneFlowPart::Co_LoadPreBlockObj() {
   mbPreLoadBlockComplete = true;
 }
 
+int SceneFlowPart::BossStageHp(int stageNo) const {
+  const auto it = BossStageHp_Dic.find(stageNo);
+  return it == BossStageHp_Dic.end() ? 0 : it->second;
+}
+
 void SceneFlowPart::MakeBossStageTable() {
   GameManager& gm = Self(this);
   BossStageHp_Dic = {{20, 30},  {40, 40},  {60, 50},  {79, 80},  {80, 60},  {100, 70},  {179, 69}, {259, 79},

@@ -49,6 +49,8 @@ class SceneFlowPart {
   std::vector<int> BossStageInt;
   // Fills both (the effect loader runs it).
   void MakeBossStageTable();
+  // The boss's hit points on a stage (0 on a stage without a boss).
+  int BossStageHp(int stageNo) const;
 
  private:
   // Starts a load routine under its name unless a load runs; false (logged) when refused.

@@ -241,7 +241,7 @@ void FieldUI::StartStage() {
   isShine = false;
   BossClearbool = {};
   // The boss's hit points come with the stage.
-  if (auto it = gm->BossStageHp_Dic.find(gm->miStageNo); it != gm->BossStageHp_Dic.end()) gm->Now_Boss_Stage_Hp = it->second;
+  gm->Now_Boss_Stage_Hp = gm->BossStageHp(gm->miStageNo);
   hud::PrepareStageTalk(*gm);
   if (CharacterSpineController* partner = characterSpineController.get()) partner->InitGameCharacter();
 

@@ -113,7 +113,8 @@ Ret_Mission MissionPart::CheckMission(int slot) {
     case MissionType::GatChaEnemeyWay: met = gm.EnemyGatChaBool; break;
     case MissionType::DisColorBlockCount: met = gm.miMissionDisColorBlockCount >= total(); break;
     case MissionType::Boss_Stage:
-      met = gm.BossHP >= gm.Now_Boss_Stage_Hp;
+      // A boss with no hit points on record is not beaten at the first settle.
+      met = gm.Now_Boss_Stage_Hp > 0 && gm.BossHP >= gm.Now_Boss_Stage_Hp;
       if (met) gm.TurnLoopHooks().setGameClear();
       break;
     case MissionType::lavaCount: met = gm.miMissionlavaCount >= total(); break;

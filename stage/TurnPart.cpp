@@ -181,6 +181,8 @@ void TurnPart::CheckShake() {
 bool TurnPart::StartSwapTurn(BlockData* block, Direction dir) {
   GameManager& gm = GM(this);
   if (gm.mgamestate != GameState::InputWait || !block) return false;
+  // No swap while a way character walks or a gimmick's attack plays (it may carry the blocks).
+  if (gm.MoveStart || gm.FireStart) return false;
   if (!gm.BlockData_Swap(block, dir)) return false;
   gm.mgamestate = GameState::DragWait;
   gm.miDragMove = 2;
@@ -281,6 +283,7 @@ void TurnPart::StepBlockWait() {
     gm.SettingEmptyCell();
   } else if (moving) {
     gm.SetAllBlockState(BlockState::CheckMove);
+    gm.RefillIdleSpawnCells();
   } else {
     gm.BubbleReset();
     gm.SettingEmptyCell();

@@ -44,10 +44,13 @@ TEST_F(StagePlayTest, EveryShippedMapComesToRestFullAfterTurnsOfPlay) {
   ASSERT_TRUE(content.errors.empty());
   ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
   gm->PreloadBlockPool(81 * 5);
-  eng::Random::SeedAll(7);
   for (const StageData& s : content.stages) {
     StageData stage = s;
     for (int k = 0; k < s.miMapCount; ++k) {
+      // Each map plays turns of its own seed, so editing one map never changes how another plays.
+      const uint64_t seed = 7000 + 10 * static_cast<uint64_t>(s.miIndex) + static_cast<uint64_t>(k);
+      eng::Random::SeedAll(seed);
+      picker = eng::Random(seed);
       gm->DeathAllBlockData();
       gm->ClearBoard();
       gm->mgamestate = GameState::None;
@@ -66,8 +69,10 @@ TEST_F(StagePlayTest, EveryShippedMapComesToRestFullAfterTurnsOfPlay) {
         if (!RunFinder(*gm, [&](int idx) { return gm->GetBlockData(idx); }).FindSwap(picker, i, dir)) break;
         ASSERT_TRUE(gm->StartSwapTurn(gm->GetBlockData(i), dir)) << where;
         int f = 1;
-        for (; f <= 6000 && gm->mgamestate != GameState::InputWait; ++f) engine.RunFrame();
-        ASSERT_EQ(gm->mgamestate, GameState::InputWait) << where << ": the board did not come to rest, turn " << turns;
+        // Input also waits for a way character's walk and a gimmick's attack.
+        auto atRest = [&] { return gm->mgamestate == GameState::InputWait && !gm->MoveStart && !gm->FireStart; };
+        for (; f <= 6000 && !atRest(); ++f) engine.RunFrame();
+        ASSERT_TRUE(atRest()) << where << ": the board did not come to rest, turn " << turns;
       }
       EXPECT_GE(turns, 3) << where << ": too few moves found";
       std::ostringstream empty;

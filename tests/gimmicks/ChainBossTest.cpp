@@ -211,3 +211,17 @@ TEST_F(BossTest, TheMapCheckRefusesABossOfFewerThanFiveCells) {
   EXPECT_NE(faults[0].find("at least five boss cells"), std::string::npos) << faults[0];
   EXPECT_NE(faults[0].find("cell (0,0)"), std::string::npos);
 }
+
+// Chain maps let their chain rows fall nowhere. A line block made in such a row rests in Wait
+// like any new special; the settle must still hand it back, or the board never comes to rest.
+TEST_F(ChainTest, ASpecialMadeInARowNoFallReachesLetsTheBoardRest) {
+  const std::string none = ". . . . . . . . .";
+  Grids g{.blocks = {"", "", "", "", "", "", "", ". . R", "R R O R"},
+          .fall = {"v", "v", "v", "v", "v", "v", "v", none, none}};
+  StartStage({Board("Still", "moves 9\nmission Score 100\n", g)});
+  ToInput();
+  ASSERT_TRUE(Move(2, 7, Direction::Down)) << TakeStates();
+  EXPECT_EQ(gm->mgamestate, GameState::InputWait);
+  ASSERT_NE(At(2, 8), nullptr);
+  EXPECT_NE(At(2, 8)->mSType, SBlockType::None);
+}

@@ -194,3 +194,58 @@ TEST_F(IceTest, FireOnABoardWithFewerThanThreeFreeBlocksFallsOnThoseThereAre) {
   Wait(1.f);
   EXPECT_EQ(Front(0, 8), TileType::Infinity_Freezing_Lv1);
 }
+
+TEST_F(IceTest, BergsAndInkOfALaterMapWaitForTheirMap) {
+  Grids second{.front = {"", "", "", "", ". . . Ice_Breg_UL Ice_Breg_UR", ". . . Ice_Breg_DL Ice_Breg_DR", "", "",
+                         ". . . . . . . Ink ."}};
+  StartStage({Board("First", "moves 9\nmission Score 100\n", Grids{.blocks = kRedRun}),
+              Board("Second", "moves 9\nmission Score 100\n", second)},
+             4);
+  ASSERT_EQ(gm->IceBregM.size(), 1u);
+  ASSERT_EQ(gm->InkCell.size(), 1u);
+  ToInput();
+  ASSERT_EQ(gm->miCurFieldMapsIndex, 0);
+  ASSERT_TRUE(Move(3, 2, Direction::Left));
+  int iced = 0, ink = 0;
+  for (int i = 0; i < 81; ++i) {
+    if (CellData* c = gm->GetCellData(0, i); c && c->mFType >= TileType::BlindLv1 && c->mFType <= TileType::BlindLv4) ++iced;
+    if (CellData* c = gm->GetCellData(1, i); c && c->mFType == TileType::Ink) ++ink;
+  }
+  EXPECT_EQ(iced, 0);
+  EXPECT_EQ(ink, 1);
+}
+
+TEST_F(InkTest, ACellUnderAWebRestsEmptyWhenOnlyACellThatFallsNowhereIsBesideIt) {
+  // (2,1) is fed by the web at (2,0); of its upper neighbours (3,0) is a web too and (1,0) falls
+  // nowhere, so no block can slide down into it and the board must not wait for one.
+  Grids g{.front = {". . W W"}, .fall = {"v . v"}};
+  StartStage({Board("Web", "moves 9\nmission Score 100\n", g)});
+  ToInput();
+  At(2, 1)->Delete(true);
+  gm->mgamestate = GameState::BlockWait;
+  EXPECT_GT(RunUntilState(GameState::InputWait), 0) << TakeStates().substr(0, 200);
+}
+
+TEST_F(IceTest, TheMapCheckRefusesAFrostGoalTheMapCanNeverMeet) {
+  struct Case {
+    std::vector<std::string> front;
+    int goal;
+    bool refused;
+  };
+  const std::vector<std::string> twoFrost = {"", "", "Infinity_Freezing_Lv1 Infinity_Freezing_Lv3"};
+  const Case cases[] = {
+      {twoFrost, 3, true},
+      {twoFrost, 2, false},
+      // A volcano rains frost of its own.
+      {{"", "", ". . . FreezingVolcano_UL FreezingVolcano_UR", ". . . FreezingVolcano_DL FreezingVolcano_DR"}, 6, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<stagemap::SourceError> errors;
+    auto m = stagemap::CompileMapSource(
+        Board("Frost", "moves 9\nmission lavaCount " + std::to_string(c.goal) + "\n", Grids{.front = c.front}), "frost.txt", errors);
+    ASSERT_TRUE(m) << c.goal;
+    const auto faults = stagemap::CheckMap(*m);
+    ASSERT_EQ(faults.size(), c.refused ? 1u : 0u) << c.goal;
+    if (c.refused) EXPECT_NE(faults[0].find("lavaCount goal of 3"), std::string::npos) << faults[0];
+  }
+}

@@ -129,15 +129,17 @@ TEST_F(WayTest, AnEnemyFacingAnEmptyCellStepsAndOneFacingABlockerWaits) {
   }
 }
 
-TEST_F(WayTest, TheMapCheckRefusesARepeatedPointAndAOneCellWay) {
+TEST_F(WayTest, TheMapCheckRefusesARepeatedPointAOneCellWayAndACoinOffTheWay) {
   struct Case {
     const char* way;
+    const char* front;
     const char* fault;
   };
-  for (const Case c : {Case{"w1 w2 w2", "is also on"}, Case{"w1", "at least two cells"}, Case{"w1 . w2", "not beside"}}) {
+  for (const Case c : {Case{"w1 w2 w2", "WayChar", "is also on"}, Case{"w1", "WayChar", "at least two cells"},
+                       Case{"w1 . w2", "WayChar", "not beside"}, Case{"w1 w2 w3", "WayChar . . WayCoin", "off the way"}}) {
     Grids g;
     g.way = {c.way};
-    g.front = {"WayChar"};
+    g.front = {c.front};
     std::vector<stagemap::SourceError> errors;
     auto m = stagemap::CompileMapSource(Board("BadWay", "moves 9\nmission Goal_Way 1\n", g), "bad.txt", errors);
     ASSERT_TRUE(m);
@@ -154,4 +156,42 @@ TEST_F(WayTest, AStraightRoadAcrossARowIsTurnedAQuarter) {
   EXPECT_EQ(mid->spriteName(), "road_tile_st");
   EXPECT_FLOAT_EQ(mid->GetObject()->localRotation, 90.f);
   EXPECT_FLOAT_EQ(gimmicklook::Piece(Cell(0, 4), "WayTile", 0)->GetObject()->localRotation, 90.f);
+}
+
+TEST_F(WayTest, TheCharacterStopsBeforeABlockStillFlyingAndSwapsWaitForTheWalk) {
+  StartStage({Board("Way", "moves 9\nmission Goal_Way 1\n", Road("WayChar"))});
+  ToInput();
+  // The block ahead is gathered into a new special: carrying it would cancel its flight.
+  BlockData* ahead = At(1, 4);
+  ASSERT_NE(ahead, nullptr);
+  ahead->isTombBlock = true;
+  gm->WayFin = false;
+  gm->WayMove();
+  Wait(0.5f);
+  EXPECT_EQ(CharAt(), 0);
+  EXPECT_EQ(At(1, 4), ahead);
+  EXPECT_TRUE(gm->WayFin);
+  EXPECT_FALSE(gm->MoveStart);
+  ahead->isTombBlock = false;
+  ToInput();
+  // Input waits for a walk, whoever asks for the swap.
+  gm->WayFin = false;
+  gm->WayMove();
+  ASSERT_EQ(gm->mgamestate, GameState::InputWait);
+  ASSERT_TRUE(gm->MoveStart);
+  EXPECT_FALSE(Swap(6, 6, Direction::Left));
+  ASSERT_GT(RunUntil([&] { return gm->WayFin; }, 600), 0);
+  EXPECT_EQ(CharAt(), 5);
+}
+
+TEST_F(WayTest, ASpawnCellLeftEmptyWithNoRefillOwedIsFilledAgain) {
+  // A walk that carries blocks past a column can leave its top cell and the one below it empty
+  // with no refill on its way; the settle must still fill them.
+  StartStage({Board("Way", "moves 9\nmission Goal_Way 1\n", Road("WayChar"))});
+  ToInput();
+  for (int y : {0, 1}) At(1, y)->Delete(true);
+  gm->mgamestate = GameState::BlockWait;
+  ASSERT_GT(RunUntilState(GameState::InputWait), 0) << TakeStates().substr(0, 200);
+  EXPECT_NE(At(1, 0), nullptr);
+  EXPECT_NE(At(1, 1), nullptr);
 }

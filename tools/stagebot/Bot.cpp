@@ -88,8 +88,8 @@ Snapshot TakeSnapshot(GameManager& gm) {
 // A swap is valued by the cells it would hit:
 //   every hit cell                     1
 //   a block of an open Block goal      +4
-//   a back slate, or a cover on the cell (ice, cage, net, front slate, bag, torch, bubble), or a
-//     blocker hit by a special's burst  +5
+//   a back slate or moss, or a cover on the cell (ice, cage, net, front slate, bag, torch, bubble,
+//     ink, frost, a boss or a volcano), or a blocker hit by a special's burst  +5
 //   each side neighbour of a run that takes its splash (covers, front slates, blockers,
 //     castella)                        +4
 //   with a jewel-tile goal, a run or burst that holds a jewel tile: each other cell  +5
@@ -135,7 +135,9 @@ bool IsCoverGoal(TileType f) {
   using T = TileType;
   return In(f, T::FSlateLv1, T::FSlateLv4) || In(f, T::PrisonLv1, T::PrisonLv2) || In(f, T::BlindLv1, T::BlindLv4) ||
          f == T::Web || f == T::Bag || f == T::Torch_Off || f == T::Bubble || In(f, T::FSlate_Red, T::FSlate_Purple) ||
-         In(f, T::FSlate_Red_Lv2, T::FSlate_Purple_Lv2);
+         In(f, T::FSlate_Red_Lv2, T::FSlate_Purple_Lv2) || f == T::Ink || f == T::InkDrum ||
+         In(f, T::BossKraken, T::BossSirene) || In(f, T::Infinity_Freezing_Lv1, T::Infinity_Freezing_Lv3) ||
+         In(f, T::FreezingVolcano_UL, T::FreezingVolcano_DR);
 }
 
 double ValueOfHits(const Snapshot& s, const CellSet& hits, const CellSet& runs, double bonus) {
@@ -148,7 +150,7 @@ double ValueOfHits(const Snapshot& s, const CellSet& hits, const CellSet& runs, 
     v += 1;
     const int colour = c.block ? ColourIndex(c.type) : -1;
     if (colour >= 0 && s.colourGoal[static_cast<size_t>(colour)]) v += 4;
-    if (In(c.back, TileType::BSlateLv1, TileType::BSlateLv3)) v += 5;
+    if (In(c.back, TileType::BSlateLv1, TileType::BSlateLv3) || c.back == TileType::Multi01) v += 5;
     if (IsCoverGoal(c.front)) v += 5;
     if (c.blocker) v += 5;
     if (jewel && s.jewelGoal && c.back != TileType::JewelTile) v += 5;
@@ -306,7 +308,9 @@ std::string DescribeUnrest(GameManager& gm) {
   return o.str();
 }
 
-bool Resting(GameState s) { return s == GameState::InputWait; }
+// The board waits for the player: play is at input and no way character walks or gimmick attack
+// plays (the HUD takes no swap then either).
+bool Resting(const GameManager& gm) { return gm.mgamestate == GameState::InputWait && !gm.MoveStart && !gm.FireStart; }
 bool Ended(GameState s) { return s == GameState::ResultClear || s == GameState::ResultFail; }
 
 }  // namespace
@@ -342,6 +346,7 @@ Session::Session(const stagemap::StageContent& content) : mState(std::make_uniqu
     return std::nullopt;
   }) && gm->mStageTable.SetRows(stageRows);
   gm->LoadMessageTables();
+  gm->MakeBossStageTable();
 }
 
 Session::~Session() {
@@ -374,6 +379,7 @@ Result Session::Play(int stageNo, uint64_t seed) {
   gm->miStageNo = stageNo;
   eng::Random::SeedAll(seed);
   gm->ResetStage();
+  gm->Now_Boss_Stage_Hp = gm->BossStageHp(stageNo);
   engine.RunFrame();
   field->CreateCellBlockData();
   field->FirstStart = false;
@@ -396,7 +402,7 @@ Result Session::Play(int stageNo, uint64_t seed) {
   while (r.frames < kMaxFrames) {
     const GameState st = gm->mgamestate;
     if (Ended(st)) break;
-    if (!Resting(st) || gm->mbStageComplete) {
+    if (!Resting(*gm) || gm->mbStageComplete) {
       frame();
       if (++waited > kMaxWait) {
         r.end = std::string("stuck in ") + TurnPart::GameStateName(gm->mgamestate) + " (" + DescribeUnrest(*gm) + ")";
@@ -407,7 +413,7 @@ Result Session::Play(int stageNo, uint64_t seed) {
     waited = 0;
     // One frame at rest lets the turn loop check the missions before the bot moves.
     frame();
-    if (!Resting(gm->mgamestate) || gm->mbStageComplete) continue;
+    if (!Resting(*gm) || gm->mbStageComplete) continue;
     const Swap sw = ChooseSwap(*gm, picker, refused);
     if (sw.cell < 0) {
       // Nothing by the rule: the game's shuffle comes once its hint search finds no move; if it
@@ -420,12 +426,14 @@ Result Session::Play(int stageNo, uint64_t seed) {
     }
     idle = 0;
     const int before = gm->miMoveCount;
+    // A touch takes the hint's wobble off the board first, as the HUD's drag does.
+    gm->HintClear(true);
     if (!gm->StartSwapTurn(gm->GetBlockData(sw.cell), sw.dir)) {
       refused.insert({sw.cell, static_cast<int>(sw.dir)});
       continue;
     }
     frame();
-    while (!Resting(gm->mgamestate) && !Ended(gm->mgamestate) && gm->mgamestate != GameState::BlockWait &&
+    while (!Resting(*gm) && !Ended(gm->mgamestate) && gm->mgamestate != GameState::BlockWait &&
            gm->mgamestate != GameState::Matching && ++waited < kMaxWait)
       frame();
     if (gm->miMoveCount == before && gm->mgamestate == GameState::InputWait) {
