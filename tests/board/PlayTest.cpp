@@ -37,6 +37,23 @@ class StagePlayTest : public ::testing::Test {
   }
 
   eng::Random picker{11};
+
+  // A cell no block can reach until a cover is cleared: the cell it falls from and the two beside
+  // that one (where a slide would come from) are covered, off the board or not cells at all. Ink
+  // that grows over the blocks above a cell shuts it in like this.
+  bool SealedIn(int idx) const {
+    CellData* c = gm->GetCellData(idx);
+    CellData* from = c ? gm->GetCellData(c->miPrevIdx) : nullptr;
+    if (!from) return false;
+    auto blocks = [&](int x, int y) {
+      if (!GameManager::IsValidCellIndex(x, y)) return true;
+      CellData* o = gm->GetCellData(GameManager::GetIdx(x, y));
+      return !o || o->mBType == TileType::None || (o->mFType != TileType::None && o->mFType != TileType::Bubble);
+    };
+    const bool vertical = (c->miIdx - from->miIdx) % 9 == 0;
+    const int dx = vertical ? 1 : 0, dy = vertical ? 0 : 1;
+    return blocks(from->miX, from->miY) && blocks(from->miX - dx, from->miY - dy) && blocks(from->miX + dx, from->miY + dy);
+  }
 };
 
 TEST_F(StagePlayTest, EveryShippedMapComesToRestFullAfterTurnsOfPlay) {
@@ -78,7 +95,8 @@ TEST_F(StagePlayTest, EveryShippedMapComesToRestFullAfterTurnsOfPlay) {
       std::ostringstream empty;
       for (int i = 0; i < 81; ++i) {
         CellData* c = gm->GetCellData(i);
-        if (c && GameManager::IsPossibleBlockInCell(c) && !gm->GetBlockData(i)) empty << " (" << i % 9 << "," << i / 9 << ")";
+        if (c && GameManager::IsPossibleBlockInCell(c) && !gm->GetBlockData(i) && !SealedIn(i))
+          empty << " (" << i % 9 << "," << i / 9 << ")";
       }
       EXPECT_EQ(empty.str(), "") << where << ": cells left empty after " << turns << " turns";
     }
