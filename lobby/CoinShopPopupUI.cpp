@@ -137,10 +137,6 @@ std::function<void()>& CoinShopPopupUI::ContinuePopupOpener() {
   static std::function<void()> fn;
   return fn;
 }
-std::function<void(int)>& CoinShopPopupUI::SkillShopOpener() {
-  static std::function<void(int)> fn;
-  return fn;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -393,7 +389,8 @@ void CoinShopPopupUI::ClickCloseButton() {
       if (reopenContinue)
         if (auto& open = ContinuePopupOpener()) open();
       if (skill >= 1 && skill <= 3)
-        if (auto& open = SkillShopOpener()) open(skill);
+        GameManager::Instance()->ShowSkillShopPopup(skill, SkillPart::kSkillShopPrice[static_cast<size_t>(skill)],
+                                                    SkillPart::kSkillShopPack);
     }, true);
   });
 }

@@ -61,9 +61,9 @@ class CoinShopPopupUI : public UIContainer {
   // The free-coin advert's reward.
   void CB_FreeCoin();
 
-  // Hand-backs after the shop closed (set by the openers that send a player here).
+  // The continue popup's hand-back after the shop closed (set by the continue popup's opener).
+  // A shop opened for skill item 1..3 opens that item's skill shop when it closes.
   static std::function<void()>& ContinuePopupOpener();
-  static std::function<void(int index)>& SkillShopOpener();
 
  private:
   void RefreshBadges();

@@ -5,6 +5,7 @@
 #include "core/PopupServices.h"
 #include "data/LM.h"
 #include "engine/Log.h"
+#include "lobby/CoinShopPopupUI.h"
 #include "lobby/LobbyUI.h"
 #include "stage/FieldUI.h"
 #include "stage/ResultPopupUI.h"
@@ -73,7 +74,8 @@ bool BoostShopPopupUI::Buy() {
   GameManager& gm = *GameManager::Instance();
   if (BoostIndex_Shop < 0 || BoostIndex_Shop >= static_cast<int>(kOffers.size())) return false;
   if (gm.GetiCoin() < BoostPrice) {
-    shop::CoinsShort(InStageScene());
+    // The coin shop, in the stage scene without the lobby's bottom bar; no shop in other scenes.
+    if (gm.mSceneType == SceneType::Lobby || InStageScene()) shop::CoinsShort(InStageScene());
     return false;
   }
   // The coins and the pack are saved together, at the end of this frame.
@@ -151,7 +153,7 @@ bool SkillShopPopupUI::Buy() {
   GameManager& gm = *GameManager::Instance();
   if (iType < 0 || iType > 3 || iCount < 0 || iNum <= 0) return false;
   if (gm.GetiCoin() < iCount) {
-    shop::CoinsShort(InStageScene());
+    shop::CoinsShort(false);
     return false;
   }
   gm.SetiCoin(gm.GetiCoin() - iCount);
@@ -184,7 +186,4 @@ void SkillShopPopupUI::OnBackKey() {
 
 // --- Hand-over when coins are short ----------------------------------------------------------
 
-void shop::CoinsShort(bool /*inStage*/) {
-  // The coin shop takes over here: ShowCoinShopPopup(0, -1, inStage ? 1 : 0).
-  GameManager::Instance()->ShowMsgPopup(MsgPopupType::OK, LM::GetMsg("Popup_Msg_CoinShort"));
-}
+void shop::CoinsShort(bool lobbyNoBottom) { lobbyshop::ShowCoinShopPopup(0, -1, lobbyNoBottom ? 1 : 0); }

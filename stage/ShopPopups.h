@@ -2,7 +2,7 @@
 // The two small coin shops of stage play, each selling packs of three: the boost shop (one kind
 // of start boost, opened from a boost with no stock on the start or result popup) and the skill
 // shop (one skill item, opened from an item button of the HUD with no stock). A purchase pays
-// and adds the pack in one save; with too few coins the player is told so.
+// and adds the pack in one save; with too few coins the player is sent to the coin shop.
 #include <array>
 #include <string>
 
@@ -63,7 +63,7 @@ class SkillShopPopupUI : public UIContainer {
 };
 
 namespace shop {
-// Too few coins for a purchase: the one place where a shop hands the player on. Today it says
-// so in the message box; the coin shop takes over here.
-void CoinsShort(bool inStage);
+// Too few coins for a purchase: the shop hands the player on to the coin shop (with the lobby's
+// bottom bar unless `lobbyNoBottom`).
+void CoinsShort(bool lobbyNoBottom);
 }  // namespace shop

@@ -16,8 +16,6 @@ namespace {
 
 GameManager& GM(SkillPart* p) { return static_cast<GameManager&>(*p); }
 
-bool IsBombBody(const BlockData* b) { return b && b->mType == BlockType::Bomb01; }
-
 void Cheer() {
   if (BurstHooks::SettingMotionHappy && !GameManager::Instance()->mbStageComplete)
     BurstHooks::SettingMotionHappy(MotionKind::Exclamation);

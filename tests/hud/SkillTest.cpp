@@ -1,10 +1,11 @@
 // The four skill items played from the HUD as a player does: the item button arms, a press on
 // the board aims, and after the pick animation the skill acts on a plain block, a block under
 // ice, a cell with only a tile, or a special block; what it hits, that no move is spent and that
-// the stock falls by one; the press lists' refusals; the swap refused and free.
+// the stock falls by one, the partner's cheer; the press lists' refusals; the swap refused and free.
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "stage/ShopPopups.h"
+#include "stage/StageFlowHooks.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -16,6 +17,15 @@ const char* kFront =
 
 class Skill : public HudFixture {
  protected:
+  std::vector<std::string> voices;  // the partner's voices
+  void SetUp() override {
+    HudFixture::SetUp();
+    stageflow::VoiceListener() = [this](const std::string& k) { voices.push_back(k); };
+  }
+  void TearDown() override {
+    stageflow::VoiceListener() = nullptr;
+    HudFixture::TearDown();
+  }
   // The stage anew (a new board on a new stage screen), two of each item in stock.
   void Fresh() {
     if (field) {
@@ -26,6 +36,7 @@ class Skill : public HudFixture {
     }
     StartStage({Map("Skills", std::string("moves 20\nmission Score 50000\n") + kFront)});
     ASSERT_TRUE(RunUntilInput());
+    voices.clear();
     for (int i = 0; i < 4; ++i) gm->SetItemNum(i, 2);
     field->UpdateText();
   }
@@ -36,6 +47,11 @@ class Skill : public HudFixture {
     RunFrames(15);
     field->OnPress(target, true);
     RunFrames(1);
+  }
+  bool Exclaimed() const {
+    for (const std::string& v : voices)
+      if (v.size() > 12 && v.compare(v.size() - 12, 12, "_Exclamation") == 0) return true;
+    return false;
   }
   bool Dying(int x, int y) const {
     BlockData* b = gm->GetBlockData(GameManager::GetIdx(x, y));
@@ -103,8 +119,13 @@ TEST_F(Skill, EachSkillOnAPlainACoveredATileOnlyAndASpecialTarget) {
     for (size_t k = 0; k < hit.size(); ++k) EXPECT_TRUE(died[k]) << "block " << gone[k].first << "," << gone[k].second;
     for (size_t k = 0; k < standing.size(); ++k)
       EXPECT_FALSE(fell[k]) << "block " << c.stay[k].first << "," << c.stay[k].second;
-    if (c.tileCleared.first >= 0)
+    if (c.tileCleared.first >= 0) {
       EXPECT_EQ(gm->GetCellData(0, GameManager::GetIdx(c.tileCleared.first, c.tileCleared.second))->mFType, TileType::None);
+    }
+    // An accepted skill makes the partner exclaim, unless the special block it set off had the
+    // partner cheer first (one reaction at a time); a refused one leaves the partner be.
+    EXPECT_EQ(!voices.empty(), c.acts);
+    EXPECT_EQ(Exclaimed(), c.acts && c.make == SBlockType::None);
     if (!c.acts) {
       EXPECT_TRUE(field->mabSK_Enable[static_cast<size_t>(c.item)]) << "a refused target keeps the item armed";
       field->DisableButton();
@@ -124,17 +145,19 @@ TEST_F(Skill, TheSwapTakesTwoNeighboursForNoMoveAndCostsNothingWhenRefused) {
   RunFrames(40);
   EXPECT_TRUE(gm->bItem2Enable);
   EXPECT_EQ(gm->PrevData.get(), a);
-  // Not a neighbour: refused, the first choice stays and nothing is spent.
+  // Not a neighbour: refused, the first choice stays and nothing is spent (and no cheer).
   field->OnPress(far->GetObject(), true);
   RunFrames(40);
   EXPECT_TRUE(gm->bItem2Enable);
   EXPECT_EQ(gm->GetItemNum(3), 2);
-  // The neighbour: the two change places, one swap spent, no move.
+  EXPECT_FALSE(Exclaimed());
+  // The neighbour: the two change places, one swap spent, no move, the partner exclaims.
   field->OnPress(right->GetObject(), true);
   RunFrames(60);
   EXPECT_FALSE(gm->bItem2Enable);
   EXPECT_EQ(gm->GetItemNum(3), 1);
   EXPECT_EQ(gm->miMoveCount, moves);
+  EXPECT_TRUE(Exclaimed());
   ASSERT_TRUE(RunUntilInput(60 * 20));
   EXPECT_EQ(gm->GetBlockData(GameManager::GetIdx(5, 4))->mType, ta);
   EXPECT_EQ(gm->GetBlockData(GameManager::GetIdx(4, 4))->mType, tr);

@@ -215,6 +215,27 @@ TEST_F(LobbyScreenTest, APopupOverTheStageListShowsOneCloseButton) {
   EXPECT_TRUE(eng::Object::FindGlobal("UI Root/LobbyUI/ScrollList/StageList/Popup/BtnPrev")->ActiveInHierarchy());
 }
 
+TEST_F(LobbyScreenTest, ABoostShopShortOfCoinsOpensTheCoinShopWithTheLobbyBar) {
+  ReturningPlayer(7);
+  EnterLobby();
+  gm->SetiCoin(100);
+  gm->SetBoostNum(0, 0);
+  StartPopupUI* start = gm->ShowStartPopup(8);
+  ASSERT_NE(start, nullptr);
+  Frames(30);
+  Tap(start->GetObject()->Find("Popup/Center/Boost/Icon1"));  // no line bombs: the boost shop
+  Frames(30);
+  ASSERT_EQ(TopName(), "BoostShopPopup");
+  TapPath("Popup Root/BoostShopPopup/Popup/Bottom/BtnBuy");
+  Frames(30);
+  ASSERT_EQ(TopName(), "CoinShopPopup");
+  EXPECT_TRUE(eng::Object::FindGlobal("Popup Root/CoinShopPopup/Bottom")->ActiveSelf());
+  EXPECT_TRUE(eng::Object::FindGlobal("Popup Root/CoinShopPopup/Popup/ProductListLobby")->ActiveSelf());
+  EXPECT_EQ(gm->GetiCoin(), 100);
+  EXPECT_EQ(gm->GetBoostNum(0), 0);
+  EXPECT_FALSE(start->Boost[0]);
+}
+
 TEST_F(LobbyScreenTest, ExtraHintReplaysInTheFirstChapters) {
   ReturningPlayer(2);
   LobbyUI* lobby = EnterLobby();

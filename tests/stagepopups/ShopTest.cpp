@@ -1,7 +1,9 @@
-// The boost shop and the skill shop: a purchase with enough coins and with too few, the stocks
-// and coins stored, the bought boost chosen on the start popup and the bought skill armed on the
-// HUD, and an index outside the shops' tables refused.
+// The boost shop and the skill shop: a purchase with enough coins and with too few (the coin
+// shop opens), the stocks and coins stored, the bought boost chosen on the start popup and the
+// bought skill armed on the HUD, an index outside the shops' tables refused, and the coin shop
+// opened for a skill item handing back to that item's shop.
 #include "core/MsgPopupUI.h"
+#include "lobby/CoinShopPopupUI.h"
 #include "stage/ShopPopups.h"
 #include "tests/stagepopups/StagePopupsFixture.h"
 
@@ -18,6 +20,12 @@ class ShopTest : public StagePopupsFixture {
   std::string MessageOnTop() {
     MsgPopupUI* box = Top() ? Top()->GetComponent<MsgPopupUI>() : nullptr;
     return box ? LabelText(Top(), "Popup/Center/Msg/Label") : "<no message box>";
+  }
+  // The coin shop on top, as the stage scene shows it (no lobby bar below it).
+  bool StageCoinShopOnTop() {
+    if (!Top() || !Top()->GetComponent<CoinShopPopupUI>()) return false;
+    eng::Object* bottom = Top()->Find("Bottom");
+    return !(bottom && bottom->ActiveSelf()) && ActiveAt(Top(), "Popup/ProductListGame");
   }
 };
 
@@ -52,7 +60,7 @@ TEST_F(ShopTest, BoostShopSellsThreeForCoinsAndChoosesTheBoostOnTheStartPopup) {
       EXPECT_EQ(gm->GetiCoin(), 150);
       EXPECT_EQ(gm->GetBoostNum(1), 0);
       EXPECT_FALSE(start->Boost[1]);
-      EXPECT_EQ(MessageOnTop(), "You do not have enough coins.\nCome back when you have collected more.");
+      EXPECT_TRUE(StageCoinShopOnTop());
     }
     gm->HideAllPopup();
     Frames(30);
@@ -78,7 +86,7 @@ TEST_F(ShopTest, SkillShopSellsThreeForCoinsAndArmsTheBoughtItem) {
   Frames(20);
   EXPECT_TRUE(field->mabSK_Enable[3]);
 
-  // Too few coins: nothing paid, nothing added, the player is told.
+  // Too few coins: nothing paid, nothing added, the coin shop opens.
   field->DisableButton();
   gm->HideAllPopup();
   Frames(30);
@@ -87,7 +95,40 @@ TEST_F(ShopTest, SkillShopSellsThreeForCoinsAndArmsTheBoughtItem) {
   Buy(shop, "Popup/Button/BtnBuy");
   EXPECT_EQ(gm->GetiCoin(), 0);
   EXPECT_EQ(gm->GetItemNum(0), hammers);
-  EXPECT_EQ(MessageOnTop(), "You do not have enough coins.\nCome back when you have collected more.");
+  EXPECT_EQ(gm->mSkillShopPopup.get(), nullptr);
+  EXPECT_TRUE(StageCoinShopOnTop());
+}
+
+TEST_F(ShopTest, ACoinShopOpenedForASkillItemOpensItsShopWhenItCloses) {
+  struct Case {
+    int item;
+    const char* price;  // nullptr: no skill shop follows
+    const char* name;
+  };
+  const Case cases[] = {{1, "500", "Cross Bomb"}, {2, "600", "Colour Bomb"}, {3, "400", "Swap"}, {0, nullptr, ""},
+                        {-1, nullptr, ""}};
+  BuildStage(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    lobbyshop::ShowCoinShopPopup(0, c.item, 0);
+    Frames(30);
+    Tap(Top()->Find("Popup/BtnClose"));
+    Frames(40);
+    SkillShopPopupUI* skill = gm->mSkillShopPopup.get();
+    if (!c.price) {
+      EXPECT_EQ(skill, nullptr);
+      EXPECT_EQ(Top(), nullptr);
+      continue;
+    }
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(Top(), skill->GetObject());
+    EXPECT_EQ(skill->iType, c.item);
+    EXPECT_EQ(skill->iNum, 3);
+    EXPECT_EQ(LabelText(skill->GetObject(), "Popup/Button/BtnBuy/Price"), c.price);
+    EXPECT_EQ(LabelText(skill->GetObject(), "Popup/Center/Name"), c.name);
+    gm->HideAllPopup();
+    Frames(30);
+  }
 }
 
 TEST_F(ShopTest, AnIndexOutsideTheShopsOpensNothing) {
