@@ -165,6 +165,20 @@ void GimmickPassPart::BubbleReset() {
 
 // --- Infection ------------------------------------------------------------------------------
 
+namespace {
+
+// A cell taken by the infection or a web is one more to clear: its goal's number goes up.
+void GoalGrew(MissionType goal) {
+  GameManager& gm = GM();
+  FieldUI* f = gm.Field();
+  if (!f) return;
+  f->UpdateText();
+  const int slot = gm.GetMissionIndexByMissionType(goal);
+  if (slot >= 0) f->UpdateMissionText(slot, 1);
+}
+
+}  // namespace
+
 void GimmickPassPart::InfectionMulti01() {
   GameManager& gm = static_cast<GameManager&>(*this);
   std::vector<CellData*> cells;
@@ -177,14 +191,7 @@ void GimmickPassPart::InfectionMulti01() {
     n->mBType = TileType::Multi01;
     n->UpdateData();
     PlayBoardSound("Effect_Pang_Infection");
-    if (FieldUI* f = gm.Field()) {
-      f->UpdateText();
-      int slot = -1;
-      if (const MapData* m = gm.mCurMapData)
-        for (size_t s = 0; s < m->m_ListMissionType.size() && s < 3; ++s)
-          if (m->m_ListMissionType[s] == MissionType::Multi01) slot = static_cast<int>(s);
-      if (slot >= 0) f->UpdateMissionText(slot, 1);
-    }
+    GoalGrew(MissionType::Multi01);
     return;
   }
 }
@@ -206,6 +213,7 @@ void GimmickPassPart::InfectionMulti02() {
       n->UpdateData();
       b->Delete(true);
       PlayBoardSound("Effect_Pang_Infection");
+      GoalGrew(MissionType::Web);
       return;
     }
   }

@@ -146,6 +146,8 @@ void TileHitPart::FrontDeath(CellData* cell, bool isSBlock, BlockType colorCheck
     cell->mFType = T::BlindLv3;
   } else if (f == T::Web) {
     mbInfectionCheck = true;
+    // A cleared web flies to its goal, which counts the webs left.
+    mission(MissionType::Web);
     clearAndRefill();
   } else if (f == T::Bag) {
     if (miMissionBagCount < BagGoal()) {
