@@ -96,11 +96,12 @@ std::string SettingsHelp() {
          "                       drag a block to swap it with its neighbour)\n"
          "  --map K              with --show-stage: the stage's map to show (from 1)\n"
          "  --stage N            play stage N: the stage screen opens at once, without the title\n"
+         "  --tutorial N         open stage N's stage screen with the stage tutorial shown\n"
          "  --push gold=N        deliver a push message with these data (key=value, comma-separated);\n"
          "                       messages also arrive through DIR/push_inbox.json\n") +
          ServiceSettingsHelp() +
          "Every option except --help, --data-dir, --frames, --script, --screenshot, --show-stage,\n"
-         "--map, --stage and --push can also stand\n"
+         "--map, --stage, --tutorial and --push can also stand\n"
          "in DIR/settings.json "
          "(keys headless, fixedStep, debug, seed, now, assetsDir, server, network, gamesAccount, adFill,\n"
          "adFailToShow, adLoadSeconds, adRewardSeconds, adRewardTwice, storePurchase); the command line wins.\n";
@@ -154,6 +155,7 @@ ParsedArgs ParseSettings(const std::vector<std::string>& args, const fs::path& e
     else if (a == "--show-stage") number("showStage", s.showStage, 1);
     else if (a == "--map") number("showMap", s.showMap, 1);
     else if (a == "--stage") number("stage", s.stage, 1);
+    else if (a == "--tutorial") number("tutorial", s.tutorial, 1);
     else if (a == "--push") {
       if (auto v = value("key=value")) {
         if (v->find('=') == std::string::npos || v->front() == '=') r.error = "--push needs key=value, not \"" + *v + "\"";

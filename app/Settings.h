@@ -25,6 +25,7 @@ struct Settings {
   int showStage = 0;                 // > 0: show this stage's board (the stage viewer)
   int showMap = 1;                   // the map of that stage to show, from 1
   int stage = 0;                     // > 0: play this stage in the scene "Game" at once
+  int tutorial = 0;                  // > 0: open stage N's stage screen with its tutorial shown
   std::vector<std::string> push;     // push messages to deliver, each "key=value[,key=value]"
   std::vector<std::string> warnings; // values that were ignored, one line each (the app logs them)
   ServiceSettings services;          // the platform services' stand-ins

@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
   const uint64_t seed =
       s.seed ? s.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   eng::Random::SeedAll(seed);
-  for (auto [option, stageNo] : {std::pair{"--stage", s.stage}, std::pair{"--show-stage", s.showStage}}) {
+  for (auto [option, stageNo] :
+       {std::pair{"--stage", s.stage}, std::pair{"--show-stage", s.showStage}, std::pair{"--tutorial", s.tutorial}}) {
     if (stageNo <= 0) continue;
     if (std::string bad = CheckStageNumber(option, stageNo); !bad.empty()) {
       std::fprintf(stderr, "gullhaven: %s\n", bad.c_str());
@@ -228,8 +229,8 @@ int main(int argc, char** argv) {
   if (s.showStage > 0) {
     RegisterStageViewerScene(engine, s.showStage, std::max(1, s.showMap) - 1, !windowed && s.script.empty());
     s.firstScene = "StageView";
-  } else if (s.stage > 0) {
-    RegisterStageEntryScene(engine, s.stage);
+  } else if (s.stage > 0 || s.tutorial > 0) {
+    RegisterStageEntryScene(engine, s.tutorial > 0 ? s.tutorial : s.stage, s.tutorial > 0);
     s.firstScene = "StageEntry";
   }
   if (!engine.HasScene(s.firstScene)) {

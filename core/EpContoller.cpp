@@ -192,6 +192,16 @@ void EpContoller::OnClick(eng::Object* o) {
     ClearStage();
     goStageNum = ExtraStageNum = 0;
     return;
+  } else if (n == "Tutorial") {
+    // The panel's stage, opened with its stage tutorial shown.
+    activateClearController = false;
+    stageNum = ExtraStageNum = 0;
+    goStageNum = panelStage_;
+    gm->mbShowTutorialOnStart = true;
+    Leave();
+    ClearStage();
+    goStageNum = 0;
+    return;
   } else if (n == "CoinMinus" || n == "CoinPlus" || n == "StarPlus" || n == "EpReward") {
     minusCoin = n == "CoinMinus" ? 1000 : 0;
     getCoin = n == "CoinPlus" ? 1000 : 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The developer test panel: jumps to a chapter, marks stages cleared, starts a story or extra
-// stage with chosen start boosts, grants coins, stars and a chapter's reward, resets the talk and
+// stage with chosen start boosts, opens a stage with its stage tutorial, grants coins, stars and a chapter's reward, resets the talk and
 // switches the language. It exists only in a --debug run (the "DEV" button beside the frame-time
 // label opens it); a player never sees it.
 #include <string>

@@ -162,6 +162,9 @@ class PopupPart {
   void StartTutorial();
   bool CheckTutorial() const;
   bool CheckTutorialLook(int index) const;
+  // The developer entry (--tutorial N, the test panel): the next stage screen opens the tutorial
+  // in place of its goal announcement, which follows when the tutorial closes.
+  bool mbShowTutorialOnStart = false;
 
   // --- State ---
   std::vector<eng::Weak<eng::Object>> mUIFocusStack;

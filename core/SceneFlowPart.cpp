@@ -175,6 +175,7 @@ eng::Routine SceneFlowPart::Co_LoadPreBlockObj() {
   const std::array<int, 4> pieces = {Constant::MAX_RING_PBLOCKDATA, Constant::MAX_RING_PBLOCK2DATA,
                                      Constant::MAX_RING_PBOMBDATA, Constant::MAX_RING_PBOMB2DATA};
   for (int kind = 0; kind < 4; ++kind) flowhooks::AddBurstPieces(kind, pieces[kind]);
+  MakeSpriteLookupArrays();
   mbPreLoadBlockComplete = true;
 }
 

@@ -10,6 +10,11 @@
 
 #include "engine/Engine.h"
 
+namespace eng {
+class Sprite;
+class SpriteAnimation;
+}  // namespace eng
+
 class SceneFlowPart {
  public:
   // --- Scene loads ---
@@ -42,6 +47,18 @@ class SceneFlowPart {
   eng::Routine Co_LoadPreBlockObj();
   bool mbPreLoadBlockComplete = false;
   eng::Weak<eng::Object> mPoolList;
+
+  // Sprite lookup arrays, one entry per frame object of the pool list's three frame lists, in
+  // the same order: the sprite widget and the frame animation of each. Entries 0 to 11 of the
+  // block arrays are the line blocks (blue, green, orange, purple, red, yellow; horizontal, then
+  // vertical), entry 12 the colour bomb.
+  std::vector<eng::Weak<eng::Sprite>> mSpriteBlockArray, ShineSpriteArray, BlockerSpriteArray;
+  std::vector<eng::Weak<eng::SpriteAnimation>> mSpriteBlockAnimationArray, ShineSpriteAnimationArray,
+      BlockerSpriteAnimationArray;
+  // Makes the six arrays from "PoolList"'s frame lists (made from their layout when missing);
+  // once made they are kept. The title's loading step makes them, a stage opened directly on
+  // first use.
+  void MakeSpriteLookupArrays();
 
   // Boss hit points at the start of a boss stage, by stage number.
   std::map<int, int> BossStageHp_Dic;

@@ -301,6 +301,11 @@ void FieldUI::ChooseBackground() {
 
 void FieldUI::StartTalkOrMission() {
   GameManager* gm = GameManager::Instance();
+  if (gm->mbShowTutorialOnStart) {
+    gm->mbShowTutorialOnStart = false;
+    gm->StartTutorial();
+    return;
+  }
   const bool extra = gm->nowGameType == StageValues::GameType::Type1;
   const int stageNo = gm->miStageNo;
   const bool shown = TableReader::instance && TableReader::instance->GetShowStageState(stageNo) != 0;

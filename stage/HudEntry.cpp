@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "stage/FieldUI.h"
 #include "stage/FieldUILocal.h"
+#include "tutorial/TutorialPopupUI.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ eng::Object* MakeFromTemplate(const char* path, const char* name, eng::Object* p
 class StageEntry : public eng::Component {
  public:
   int mStageNo = 1;
+  bool mbTutorial = false;
   void Start() override {
     EnsureHudLayoutTypes();
     GameManager* gm = GameManager::Instance();
@@ -51,6 +53,11 @@ class StageEntry : public eng::Component {
     }
     gm->nowGameType = StageValues::GameType::Normal;
     gm->miStageNo = mStageNo;
+    if (mbTutorial) {
+      // The tutorial shows its bursts with the pooled effects the title would have made.
+      if (!EffectManager::Instance()->EffectLoadingComplete) EffectManager::Instance()->Init();
+      gm->mbShowTutorialOnStart = true;
+    }
     gm->LoadGame();
   }
 };
@@ -62,12 +69,16 @@ void MakeStageScreen() {
   eng::Object* root = eng::Object::Create("UI Root");
   eng::Object* field = MakeFromTemplate("Prefabs/UI/FieldUI", "FieldUI", root);
   MakeFromTemplate("Prefabs/UI/HUDUI", "HUDUI", root);
+  // The stage tutorial, opened in place and hidden by the HUD until someone asks for it.
+  MakeFromTemplate("Prefabs/UI/TutorialPopup", "TutorialPopup", root)->AddComponent<TutorialPopupUI>();
   field->AddComponent<FieldUI>();
 }
 
-void RegisterStageEntryScene(eng::Engine& engine, int stageNo) {
-  engine.RegisterScene("StageEntry", [stageNo](eng::Scene&) {
+void RegisterStageEntryScene(eng::Engine& engine, int stageNo, bool tutorial) {
+  engine.RegisterScene("StageEntry", [stageNo, tutorial](eng::Scene&) {
     if (!TableReader::instance) eng::Object::Create("TableReader")->AddComponent<TableReader>();
-    eng::Object::Create("StageEntry")->AddComponent<StageEntry>()->mStageNo = stageNo;
+    auto* entry = eng::Object::Create("StageEntry")->AddComponent<StageEntry>();
+    entry->mStageNo = stageNo;
+    entry->mbTutorial = tutorial;
   });
 }
