@@ -67,15 +67,8 @@ void Animate(eng::Object* piece, const std::vector<std::string>& frames, float f
 }
 
 std::string ColourWord(int blockType) {
-  switch (static_cast<BlockType>(blockType)) {
-    case BlockType::RedBlock: return "Red";
-    case BlockType::OrangeBlock: return "Orange";
-    case BlockType::YellowBlock: return "Yellow";
-    case BlockType::GreenBlock: return "Green";
-    case BlockType::BlueBlock: return "Blue";
-    case BlockType::PurpleBlock: return "Purple";
-    default: return {};
-  }
+  const BlockType t = static_cast<BlockType>(blockType);
+  return IsPlainColour(t) ? GameManager::GetBlockNameByType(t) : std::string();
 }
 
 // One frame animation read from its layout (the SpriteAnimation component of any node).

@@ -1,16 +1,13 @@
 // Hanging scrolls, crayon boxes and paintings on hand-made boards: how hits wear them down, what
 // they report to their goals and what the stage-map check refuses.
-#include "tests/match/MatchFixture.h"
+#include "tests/contraptions/ContraptionFixture.h"
 
 namespace {
 
 const char* kCells = "# # # # # # # # #";
 
-class CollectTest : public MatchFixture {
+class CollectTest : public ContraptionFixture {
  protected:
-  static std::string Rows(const std::string& name, const std::vector<std::string>& rows) {
-    return Grid(name, ". . . . . . . . .", rows);
-  }
   std::vector<std::string> Faults(const std::string& grids, const std::string& header = "") {
     std::vector<stagemap::SourceError> errors;
     auto m = stagemap::CompileMapSource(Map(grids, header), "fixture", errors);

@@ -1,6 +1,6 @@
 // Conveyor belts, geysers and cannons on hand-made boards: what they carry, throw and shoot,
 // what stops them and how long they hold the turn.
-#include "tests/match/MatchFixture.h"
+#include "tests/contraptions/ContraptionFixture.h"
 
 #include <set>
 
@@ -15,23 +15,13 @@ const std::vector<std::string> kRingBack = {
     "-", "-", "-", "# # # Conveyor_UpRight Conveyor_RightDown # # # #",
     "# # # Conveyor_LeftUp Conveyor_DownLeft # # # #"};
 
-class MoverTest : public MatchFixture {
+class MoverTest : public ContraptionFixture {
  protected:
-  int FramesUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int f = 1; f <= maxFrames; ++f) {
-      engine.RunFrame();
-      if (done()) return f;
-    }
-    return -1;
-  }
   // One belt pass and its adoption.
   void TurnBelts() {
     gm->bProgressConveyer = true;
     gm->ConvayerCheck();
     ASSERT_GT(FramesUntil([&] { return !gm->bProgressConveyer; }), 0);
-  }
-  static std::string Rows(const std::string& name, const std::vector<std::string>& rows) {
-    return Grid(name, ". . . . . . . . .", rows);
   }
 };
 

@@ -1,23 +1,13 @@
 // Rockets on hand-made boards: set up from their map tiles, fuelled by destroyed blocks of their
 // colour, launched on the twelfth unit, and what their flight does to the cells it passes.
-#include "tests/match/MatchFixture.h"
+#include "tests/contraptions/ContraptionFixture.h"
 
 namespace {
 
 const char* kCells = "# # # # # # # # #";
 
-class RocketTest : public MatchFixture {
+class RocketTest : public ContraptionFixture {
  protected:
-  int FramesUntil(const std::function<bool()>& done, int maxFrames = 900) {
-    for (int f = 1; f <= maxFrames; ++f) {
-      engine.RunFrame();
-      if (done()) return f;
-    }
-    return -1;
-  }
-  static std::string Rows(const std::string& name, const std::vector<std::string>& rows) {
-    return Grid(name, ". . . . . . . . .", rows);
-  }
   // Destroys a plain block of `colour` somewhere on the board (as a match would).
   void Destroy(BlockType colour) {
     for (int i = 0; i < 81; ++i)

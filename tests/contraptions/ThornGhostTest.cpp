@@ -1,6 +1,6 @@
 // Thorns, ghosts and random boxes on hand-made boards: what each does on a settled pass or a
 // spent move, what stops it, what it counts for and when it lets play return to input.
-#include "tests/match/MatchFixture.h"
+#include "tests/contraptions/ContraptionFixture.h"
 
 #include "engine/Random.h"
 
@@ -8,21 +8,8 @@ namespace {
 
 const char* kCells = "# # # # # # # # #";
 
-class ThornGhostTest : public MatchFixture {
+class ThornGhostTest : public ContraptionFixture {
  protected:
-  // One settled pass of the turn loop from a resting board: back at input, or -1.
-  int Settle(int maxFrames = 600) {
-    gm->mgamestate = GameState::BlockWait;
-    return RunUntilInput(maxFrames);
-  }
-  // Frames until `done`; -1 when it did not come.
-  int FramesUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int f = 1; f <= maxFrames; ++f) {
-      engine.RunFrame();
-      if (done()) return f;
-    }
-    return -1;
-  }
   static std::string Front(int x, int y, const char* tile) {
     std::vector<std::string> rows(9, "-");
     std::string row;

@@ -1,0 +1,131 @@
+// Pictures of each gimmick in play on the real stage screen, for docs/gimmicks (run by hand:
+// GH_GIMMICK_SHOTS=<folder> gh_tests_contraptions_shots --gtest_also_run_disabled_tests).
+// Each shipped stage is played with run-making swaps until its gimmick acts; the picture is
+// taken a few frames into the act.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "board/CellData.h"
+#include "engine/Random.h"
+#include "engine/UI.h"
+#include "stage/FieldUILocal.h"
+#include "stage/HudEntry.h"
+#include "tests/board/ShippedStages.h"
+#include "tests/hud/HudFixture.h"
+
+namespace {
+
+class ShotsTest : public HudFixture {
+ public:
+  std::unique_ptr<eng::UISystem> ui;
+  stagemap::StageContent content;
+  void SetUp() override {
+    HudFixture::SetUp();
+    ui = std::make_unique<eng::UISystem>(engine);
+    content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+    ASSERT_TRUE(content.errors.empty());
+    ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
+    std::vector<tabletext::Row> rows;
+    for (const auto& s : content.stages) rows.push_back(stagemap::StageRowCells(s));
+    ASSERT_TRUE(gm->mStageTable.SetRows(rows));
+    gm->PreloadBlockPool(81 * 3);
+  }
+  void Open(int stage, LanguageType language) {
+    gm->mCountryStr = language == LanguageType::Korean ? "Kr" : "En";
+    gm->meCurLanguageType = language;
+    eng::Random::SeedAll(3);
+    gm->miStageNo = stage;
+    MakeStageScreen();
+    field = gm->mFieldUI.get();
+    ASSERT_TRUE(field);
+    engine.RunFrame();
+    ASSERT_TRUE(RunUntilInput(900));
+  }
+  // Swaps that make a run until `acting` holds (checked every frame); false after `turns`.
+  bool PlayUntil(const std::function<bool()>& acting, int turns = 40) {
+    eng::Random picker(5);
+    for (int t = 0; t < turns; ++t) {
+      // A frame at rest lets the turn loop look at the board first (a loaded cannon fires then).
+      for (int f = 0; f < 1200; ++f) {
+        engine.RunFrame();
+        if (acting()) return true;
+        if (gm->mgamestate == GameState::InputWait) break;
+      }
+      int idx = 0;
+      Direction dir = Direction::None;
+      if (!RunFinder(*gm, [&](int i) { return gm->GetBlockData(i); }).FindSwap(picker, idx, dir)) return false;
+      if (!gm->StartSwapTurn(gm->GetBlockData(idx), dir)) return false;
+      for (int f = 0; f < 1200; ++f) {
+        engine.RunFrame();
+        if (acting()) return true;
+        if (gm->mgamestate == GameState::InputWait) break;
+      }
+      if (gm->mbStageComplete) return false;
+    }
+    return false;
+  }
+  GameManager* Gm() const { return gm; }
+  bool AnyCell(const std::function<bool(const CellData*)>& pred) const {
+    for (int i = 0; i < 81; ++i)
+      if (const CellData* c = gm->GetCellData(i); c && pred(c)) return true;
+    return false;
+  }
+};
+
+struct Shot {
+  const char* file;
+  int stage;
+  LanguageType language;
+  std::function<bool(ShotsTest&)> acting;
+  int after;  // frames from the first acting frame to the picture
+};
+
+std::ostream& operator<<(std::ostream& o, const Shot& s) { return o << s.file; }
+
+class GimmickShots : public ShotsTest, public ::testing::WithParamInterface<Shot> {};
+
+TEST_P(GimmickShots, DISABLED_Screenshot) {
+  const Shot& s = GetParam();
+  const char* out = std::getenv("GH_GIMMICK_SHOTS");
+  const std::filesystem::path dir = out ? out : "/tmp";
+  Open(s.stage, s.language);
+  ASSERT_TRUE(PlayUntil([&] { return s.acting(*this); })) << s.file << " never acted";
+  RunFrames(s.after);
+  EXPECT_TRUE(ui->SaveScreenshotNow(dir / (std::string(s.file) + ".png")));
+}
+
+bool Cells(ShotsTest& t, const std::function<bool(const CellData*)>& pred) { return t.AnyCell(pred); }
+int Tiles(ShotsTest& t, TileType type) {
+  int n = 0;
+  for (int i = 0; i < 81; ++i)
+    if (const CellData* c = t.Gm()->GetCellData(i); c && c->mFType == type) ++n;
+  return n;
+}
+
+const LanguageType En = LanguageType::English, Ko = LanguageType::Korean;
+
+INSTANTIATE_TEST_SUITE_P(
+    Gimmicks, GimmickShots,
+    ::testing::Values(
+        Shot{"thorns", 146, En, [](ShotsTest& t) { return Cells(t, [](const CellData* c) { return c->ThornStart; }); }, 2},
+        Shot{"random-boxes", 150, En, [](ShotsTest& t) { return Tiles(t, TileType::RandomDisBlockBox) < 9; }, 12},
+        Shot{"ghosts", 154, En, [](ShotsTest& t) { return t.Gm()->GhostMoveStart; }, 9},
+        Shot{"conveyors", 161, En, [](ShotsTest& t) { return t.Gm()->bProgressConveyer; }, 10},
+        Shot{"geysers", 166, En, [](ShotsTest& t) { return Cells(t, [](const CellData* c) { return c->bThrowBubble; }); }, 48},
+        Shot{"cannons", 173, En, [](ShotsTest& t) { return t.Gm()->cannonShootCount > 0; }, 16},
+        Shot{"rockets", 175, En, [](ShotsTest& t) { return Cells(t, [](const CellData* c) { return c->mbRocketFlying; }); }, 30},
+        Shot{"scrolls", 183, En, [](ShotsTest& t) { return Cells(t, [](const CellData* c) { return c->mScrollRollAmount > 0.3f; }); }, 0},
+        Shot{"crayons", 187, En, [](ShotsTest& t) { return t.Gm()->GetRemainCrayonCount() < 8; }, 4},
+        Shot{"paintings", 191, En, [](ShotsTest& t) { return Cells(t, [](const CellData* c) { return c->mPaintingPiece >= 0 && c->mBType == TileType::Normal; }); }, 2},
+        Shot{"crayons-ko", 187, Ko, [](ShotsTest& t) { return t.Gm()->GetRemainCrayonCount() < 9; }, 90},
+        Shot{"ghosts-ko", 156, Ko, [](ShotsTest& t) { return t.Gm()->GhostMoveStart; }, 9}),
+    [](const ::testing::TestParamInfo<Shot>& info) {
+      std::string n = info.param.file;
+      for (char& ch : n)
+        if (ch == '-') ch = '_';
+      return n;
+    });
+
+}  // namespace
