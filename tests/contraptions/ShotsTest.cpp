@@ -1,7 +1,7 @@
-// Pictures of each gimmick in play on the real stage screen, for docs/gimmicks (run by hand:
-// GH_GIMMICK_SHOTS=<folder> gh_tests_contraptions_shots --gtest_also_run_disabled_tests).
-// Each shipped stage is played with run-making swaps until its gimmick acts; the picture is
-// taken a few frames into the act.
+// Each gimmick's goal counting down on the real stage screen's top bar, and pictures of each
+// gimmick in play for docs/gimmicks (run by hand: GH_GIMMICK_SHOTS=<folder>
+// gh_tests_contraptions_shots --gtest_also_run_disabled_tests). Each shipped stage is played with
+// run-making swaps until its gimmick acts; the picture is taken a few frames into the act.
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +10,7 @@
 #include "board/CellData.h"
 #include "engine/Random.h"
 #include "engine/UI.h"
+#include "engine/Widgets.h"
 #include "stage/FieldUILocal.h"
 #include "stage/HudEntry.h"
 #include "tests/board/ShippedStages.h"
@@ -73,6 +74,68 @@ class ShotsTest : public HudFixture {
     return false;
   }
 };
+
+// The goal entry of the first slot of `type` on the current map, and the number it shows.
+struct GoalView {
+  int slot = -1;
+  const FieldUI::SmallGoal* entry = nullptr;
+  int Shown() const {
+    const eng::Label* l = entry ? entry->MissionCount.get() : nullptr;
+    if (!l) return -1;
+    return l->text().empty() ? 0 : std::stoi(l->text());
+  }
+};
+
+struct Countdown {
+  const char* gimmick;
+  int stage;
+  MissionType type;
+};
+
+std::ostream& operator<<(std::ostream& o, const Countdown& c) { return o << c.gimmick; }
+
+class GoalCountdown : public ShotsTest, public ::testing::WithParamInterface<Countdown> {
+ protected:
+  GoalView Goal(MissionType type) const {
+    GoalView g;
+    const MapData* m = gm->mCurMapData;
+    for (int i = 0; m && i < static_cast<int>(m->m_ListMissionType.size()); ++i)
+      if (m->m_ListMissionType[static_cast<size_t>(i)] == type) {
+        g.slot = i;
+        g.entry = field->GoalOfSlot(i);
+        break;
+      }
+    return g;
+  }
+};
+
+// Played as a player plays it, the gimmick's goal shows less once its pieces have flown to the
+// top bar, and at rest it shows what the board still holds (no piece lost or counted twice).
+TEST_P(GoalCountdown, CountsDownAsThePiecesLand) {
+  const Countdown& c = GetParam();
+  Open(c.stage, LanguageType::English);
+  const GoalView g = Goal(c.type);
+  ASSERT_TRUE(g.entry) << "stage " << c.stage << " has no " << MissionTypeName(c.type) << " goal on its top bar";
+  const int start = g.Shown();
+  ASSERT_GT(start, 0);
+  gm->miMoveCount = 60;  // the swaps below make any run, not the one the goal wants
+  EXPECT_EQ(std::to_string(start), field->GetMissionText(c.type, g.slot)) << "the goal starts at what the board holds";
+  ASSERT_TRUE(PlayUntil([&] { return g.Shown() < start; }, 60)) << c.gimmick << ": the goal never counted down";
+  ASSERT_TRUE(RunUntilInput(1800));
+  const std::string left = field->GetMissionText(c.type, g.slot);
+  if (g.entry->CheckIcon && g.entry->CheckIcon->ActiveSelf()) EXPECT_EQ(left, "0");
+  else EXPECT_EQ(std::to_string(g.Shown()), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gimmicks, GoalCountdown,
+                         ::testing::Values(Countdown{"random_boxes", 150, MissionType::DisBlock},
+                                           Countdown{"geysers", 166, MissionType::Bubble},
+                                           Countdown{"iron_slates", 176, MissionType::Iron_Slate},
+                                           Countdown{"gold_bars", 180, MissionType::GoldBar},
+                                           Countdown{"scrolls", 183, MissionType::HangingScroll},
+                                           Countdown{"crayons", 187, MissionType::Crayon},
+                                           Countdown{"paintings", 191, MissionType::Painting}),
+                         [](const ::testing::TestParamInfo<Countdown>& info) { return std::string(info.param.gimmick); });
 
 struct Shot {
   const char* file;
