@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "board/CellData.h"
+#include "engine/Art.h"
 #include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/Widgets.h"
@@ -136,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(Gimmicks, GoalCountdown,
                                            Countdown{"crayons", 187, MissionType::Crayon},
                                            Countdown{"paintings", 191, MissionType::Painting}),
                          [](const ::testing::TestParamInfo<Countdown>& info) { return std::string(info.param.gimmick); });
+
+// Geysers and cannons move in every state on the stage screen: each state's animation has its
+// frames, and every frame is a drawn picture.
+TEST_F(ShotsTest, GeysersAndCannonsAnimateInEveryState) {
+  Open(171, LanguageType::English);
+  const CannonAnimList& c = gm->mCannonAnimList;
+  const std::array<const std::array<GeysersAnimList, 4>*, 8> tables = {
+      &gm->mGeysersAnimList, &c.mDefaultCannon, &c.mRedCannon,  &c.mOrangeCannon,
+      &c.mYellowCannon,      &c.mGreenCannon,   &c.mBlueCannon, &c.mPurpleCannon};
+  for (size_t t = 0; t < tables.size(); ++t)
+    for (size_t state = 0; state < 4; ++state) {
+      SCOPED_TRACE(testing::Message() << "table " << t << " state " << state);
+      const GeysersAnimList& e = (*tables[t])[state];
+      EXPECT_GE(e.FramesImg.size(), 2u);
+      EXPECT_GT(e.frameRate, 0);
+      for (const std::string& f : e.FramesImg) EXPECT_TRUE(eng::Atlas::Has(f)) << f;
+    }
+  // A louder state moves faster.
+  EXPECT_GT(gm->mGeysersAnimList[3].frameRate, gm->mGeysersAnimList[0].frameRate);
+  EXPECT_FALSE(Logged("is missing; the first pictures stand"));
+}
 
 struct Shot {
   const char* file;
