@@ -63,25 +63,28 @@ int BoardGimmicksPart::WayDirection(int CellX, int CellY, int CompareCellX, int 
 }
 
 void BoardGimmicksPart::SetRoadTile(CellData* cell, int p, int n) {
-  // p and n: where the previous and the next way cell lie (0 none).
+  // p and n: where the previous and the next way cell lie (0 none). Every piece is a picture of
+  // its own or a mirror of one, never a turn: a quarter-turned quad does not draw turned on every
+  // renderer.
   std::string sprite = "road_tile";
-  float rot = 0.f;
   bool flipH = false, flipV = false;
   const int one = p == 0 ? n : n == 0 ? p : -1;
   if (one >= 0) {
     switch (one) {
-      case 3: flipV = true; break;
-      case 1: rot = -90.f; break;
-      case 2: rot = 90.f; break;
-      default: break;  // below: as drawn
+      case 3: flipV = true; break;  // above
+      case 1:                       // to the left
+        sprite = "road_tile_side";
+        flipH = true;
+        break;
+      case 2: sprite = "road_tile_side"; break;  // to the right
+      default: break;                            // below: as drawn
     }
   } else {
     auto has = [&](int d) { return p == d || n == d; };
     if (has(3) && has(4)) {
       sprite = "road_tile_st";
     } else if (has(1) && has(2)) {
-      sprite = "road_tile_st";
-      rot = 90.f;
+      sprite = "road_tile_st_h";
     } else {
       sprite = "road_tile_c";
       flipH = has(1);
@@ -93,7 +96,7 @@ void BoardGimmicksPart::SetRoadTile(CellData* cell, int p, int n) {
   sp->SetSpriteName(sprite);
   sp->flipX = flipH;
   sp->flipY = flipV;
-  sp->GetObject()->localRotation = rot;
+  sp->GetObject()->localRotation = 0.f;
   sp->GetObject()->SetActive(true);
 }
 

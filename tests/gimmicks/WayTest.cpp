@@ -150,12 +150,21 @@ TEST_F(WayTest, TheMapCheckRefusesARepeatedPointAOneCellWayAndACoinOffTheWay) {
   }
 }
 
-TEST_F(WayTest, AStraightRoadAcrossARowIsTurnedAQuarter) {
+TEST_F(WayTest, ARoadAcrossARowHasItsOwnPicturesAndNoTurn) {
+  // A row from the walker's end at (0,4) to the flag at (5,4).
   StartStage({Board("Way", "moves 9\nmission Goal_Way 1\n", Road("WayChar"))});
-  eng::Sprite* mid = gimmicklook::Piece(Cell(2, 4), "WayTile", 0);
-  EXPECT_EQ(mid->spriteName(), "road_tile_st");
-  EXPECT_FLOAT_EQ(mid->GetObject()->localRotation, 90.f);
-  EXPECT_FLOAT_EQ(gimmicklook::Piece(Cell(0, 4), "WayTile", 0)->GetObject()->localRotation, 90.f);
+  struct Case {
+    int x;
+    const char* sprite;
+    bool flipH;
+  };
+  for (const Case c : {Case{0, "road_tile_side", false}, Case{2, "road_tile_st_h", false}, Case{5, "road_tile_side", true}}) {
+    eng::Sprite* sp = gimmicklook::Piece(Cell(c.x, 4), "WayTile", 0);
+    EXPECT_EQ(sp->spriteName(), c.sprite) << c.x;
+    EXPECT_EQ(sp->flipX, c.flipH) << c.x;
+    EXPECT_FALSE(sp->flipY) << c.x;
+    EXPECT_FLOAT_EQ(sp->GetObject()->localRotation, 0.f) << c.x;
+  }
 }
 
 TEST_F(WayTest, TheCharacterStopsBeforeABlockStillFlyingAndSwapsWaitForTheWalk) {
