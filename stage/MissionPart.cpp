@@ -243,8 +243,8 @@ std::string MissionPart::GetMissionIconByMissionType(MissionType type) {
     case MissionType::Castella: return "castella_mission";
     case MissionType::HangingScroll: return "scroll_mission";
     case MissionType::Iron_Slate: return "Iron_Slate";
-    case MissionType::Goal_Way: return "Artifact_B";
-    case MissionType::CoinGet_Way: return "Artifact_A";
+    case MissionType::Goal_Way: return "Way_Flag";
+    case MissionType::CoinGet_Way: return "Way_Coin";
     case MissionType::ColorLessBlock: return "ColorLessBlock";
     case MissionType::Treasure: return "Treasure_Mission";
     case MissionType::GatChaEnemeyWay: return "Artifact_B";
