@@ -390,6 +390,9 @@ Result Session::Play(int stageNo, uint64_t seed) {
   std::set<std::pair<int, int>> refused;
   constexpr long kMaxFrames = 60L * 60 * 30;  // half an hour of play
   constexpr int kMaxWait = 60 * 60;           // a minute without coming to rest
+  // The finale spends every move left on a burst, one after another: with twenty moves left on a
+  // board whose bursts cascade it can run past a minute and still end.
+  constexpr int kMaxFinaleWait = 3 * kMaxWait;
   int waited = 0;
   int idle = 0;
   int movesAtClear = -1;
@@ -404,7 +407,7 @@ Result Session::Play(int stageNo, uint64_t seed) {
     if (Ended(st)) break;
     if (!Resting(*gm) || gm->mbStageComplete) {
       frame();
-      if (++waited > kMaxWait) {
+      if (++waited > (gm->mbStageComplete ? kMaxFinaleWait : kMaxWait)) {
         r.end = std::string("stuck in ") + TurnPart::GameStateName(gm->mgamestate) + " (" + DescribeUnrest(*gm) + ")";
         break;
       }
