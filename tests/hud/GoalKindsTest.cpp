@@ -229,12 +229,9 @@ class GoalKinds : public HudFixture, public ::testing::WithParamInterface<GoalCa
     StartPopupUI* p = gm->ShowStartPopup(1);
     ASSERT_TRUE(p);
     RunFrames(30);
-    eng::Object* grid = p->GetObject()->Find("Popup/Center/Goal/GoalGrid");
-    ASSERT_TRUE(grid);
-    ASSERT_EQ(grid->ChildCount(), 1u);
-    const std::string row = SpriteOf(grid->Child(0));
-    EXPECT_TRUE(eng::Atlas::Has(row)) << "start popup: " << row;
-    EXPECT_EQ(LabelUnder(grid->Child(0), "Count"), std::to_string(c.shown));
+    eng::Object* row = OnlyDrawnGoal(p->GetObject(), "Popup/Center/Goal/GoalGrid", "start popup");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(LabelUnder(row, "Count"), std::to_string(c.shown));
     gm->HideAllPopup();
     RunFrames(30);
 
@@ -243,11 +240,18 @@ class GoalKinds : public HudFixture, public ::testing::WithParamInterface<GoalCa
     ResultPopupUI* r = gm->ShowResultPopup([] {}, [] {}, [] {});
     ASSERT_TRUE(r);
     RunFrames(30);
-    eng::Object* met = r->GetObject()->Find("Popup/Top/Deco_Win/GoalClear/Grid");
-    ASSERT_TRUE(met);
-    ASSERT_EQ(met->ChildCount(), 1u);
-    const std::string metIcon = SpriteOf(met->Child(0));
-    EXPECT_TRUE(eng::Atlas::Has(metIcon)) << "result popup: " << metIcon;
+    EXPECT_TRUE(OnlyDrawnGoal(r->GetObject(), "Popup/Top/Deco_Win/GoalClear/Grid", "result popup"));
+  }
+  // The one goal of a popup's goal grid, when there is exactly one and its picture has a recipe.
+  static eng::Object* OnlyDrawnGoal(eng::Object* popup, const char* gridPath, const char* where) {
+    eng::Object* grid = popup->Find(gridPath);
+    if (!grid || grid->ChildCount() != 1u) {
+      ADD_FAILURE() << where << ": " << (grid ? grid->ChildCount() : 0u) << " goals in the grid";
+      return nullptr;
+    }
+    const std::string icon = SpriteOf(grid->Child(0));
+    EXPECT_TRUE(eng::Atlas::Has(icon)) << where << ": " << icon;
+    return grid->Child(0);
   }
   void CountsDown(const GoalCase& c) {
     Start(c);
