@@ -19,6 +19,15 @@ using stagepopup::SetText;
 
 bool InStageScene() { return GameManager::Instance()->mSceneType == SceneType::Game; }
 
+// A shop's close takes that very popup off, whatever opened over it meanwhile.
+template <class Shop>
+UIContainer::CloseCallback HideItself(Shop* shop) {
+  eng::Weak<Shop> self(shop);
+  return [self] {
+    if (Shop* p = self.get()) GameManager::Instance()->HidePopup(p->GetObject());
+  };
+}
+
 }  // namespace
 
 // --- Boost shop ------------------------------------------------------------------------------
@@ -62,12 +71,7 @@ void BoostShopPopupUI::ChangeLanguage() {
   UIContainer::ChangeLanguage();
 }
 
-void BoostShopPopupUI::CloseShop() {
-  eng::Weak<BoostShopPopupUI> self(this);
-  Close([self] {
-    if (BoostShopPopupUI* p = self.get()) GameManager::Instance()->HidePopup(p->GetObject());
-  });
-}
+void BoostShopPopupUI::CloseShop() { Close(HideItself(this)); }
 
 bool BoostShopPopupUI::Buy() {
   CloseShop();
@@ -141,12 +145,7 @@ void SkillShopPopupUI::ChangeLanguage() {
   UIContainer::ChangeLanguage();
 }
 
-void SkillShopPopupUI::CloseShop() {
-  eng::Weak<SkillShopPopupUI> self(this);
-  Close([self] {
-    if (SkillShopPopupUI* p = self.get()) GameManager::Instance()->HidePopup(p->GetObject());
-  });
-}
+void SkillShopPopupUI::CloseShop() { Close(HideItself(this)); }
 
 bool SkillShopPopupUI::Buy() {
   CloseShop();
