@@ -3,9 +3,12 @@
 // player chose are placed one after another on random plain blocks as special blocks, the advert
 // bonus adds its moves, and in extra play the moves carried from the level's last stage are
 // added; then the board goes to the turn loop in BlockWait.
+#include <functional>
+
 #include "engine/Engine.h"
 
 class BlockData;
+class FieldUI;
 
 class BoostPlacementPart {
  public:
@@ -32,10 +35,17 @@ class BoostPlacementPart {
   void AddExtraStageMoveCount();
   eng::Routine Co_AddExtraRemainMove();
 
-  // A daily time event's gift, after the boosts: a free bomb (event A; a colour-bomb boost in
-  // the stock when it finds no block) or three more moves (event B). Nothing sets the event
-  // flags yet, so no stage reaches it.
-  eng::Routine Co_EventGift();
+  // A daily time event, after the boosts: its panel slides in beside the board and rings its
+  // bell, slides out, and gives its gift: a free bomb (event A; a colour-bomb boost in the stock
+  // when it finds no block) or three more moves (event B). No flow sets the event flags yet.
+  eng::Weak<eng::Object> eventPopup, eventPopupFade, eventBombIcon, eventMoveIcon, eventIconBell;
+  bool eventPopupStart = false;  // the panel runs
+  void CheckEventShowPopup(eng::Object* fadeObj);
+  eng::Routine Co_SetTypeA();
+  void SettingPlusMoveCount();
+  eng::Routine Co_SetTypeB();
+  void ReverseMoveCountScale();
+  void PlayEventBellTween();
 
   // What the HUD does at the end of the goal announcement: the chain, and beside it the extra
   // play's carried moves, the event gift, or play at once.
@@ -47,4 +57,9 @@ class BoostPlacementPart {
   eng::Routine ShowPlacedBoost(BlockData* b);
   // One boost step: the chosen flag, the kind it makes and the stock it gives back on failure.
   eng::Routine PlaceBoost(bool chosen, int boost, const char* next);
+  eng::Routine Co_EventPopup(eng::Weak<eng::Object> fadeObj);
+  // The moves label grows (or shrinks back) in 0.15 s, then `then` runs.
+  void PulseMovesLabel(float scale, std::function<void(FieldUI&)> then);
+  // The panel, made under the goal announcement the first time it is wanted.
+  void MakeEventPopup();
 };

@@ -1,5 +1,6 @@
 // The start boosts after the goal announcement: placed in order on plain blocks, never on a
-// covered or special block, and given back to the stock when the board has no room.
+// covered or special block, and given back to the stock when the board has no room; a daily
+// event's panel and its gift.
 #include "board/CellData.h"
 #include "tests/hud/HudFixture.h"
 
@@ -62,6 +63,65 @@ TEST_F(BoostPlacement, ABoostWithNoRoomGoesBackToTheStock) {
   EXPECT_TRUE(Specials().empty());
   EXPECT_EQ(gm->GetBoostNum(1), 1);
   EXPECT_EQ(gm->miMoveCount, 20);
+}
+
+TEST_F(BoostPlacement, ADailyEventShowsItsPanelRingsItsBellAndGivesItsGift) {
+  struct Case {
+    const char* name;
+    bool typeA;
+    bool bombBoost;   // a bomb chosen on the start popup as well
+    int icedRows;
+    size_t bombs;     // bombs on the board when play begins
+    int colourBoosts; // colour-bomb boosts in the stock then
+    int moves;
+  };
+  const Case cases[] = {
+      {"event A: a free bomb", true, false, 0, 1, 0, 20},
+      {"event A, no room on the board: a colour-bomb boost instead", true, false, 9, 0, 1, 20},
+      {"event B after a chosen bomb: three more moves", false, true, 0, 1, 0, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gm->SetBoostNum(2, 0);
+    gm->BoostOne = gm->BoostThree = gm->BoostAD = false;
+    gm->BoostTwo = c.bombBoost;
+    gm->dailyTimeEventTypeA = c.typeA;
+    gm->dailyTimeEventTypeB = !c.typeA;
+    StartStage({Map("Event", "moves 20\nmission Score 500\n" + IcedRows(c.icedRows))});
+    bool panelIn = false, iconRight = false, dimmed = false, rang = false;
+    int frames = 0;
+    for (; frames < 900 && (gm->mgamestate == GameState::MapLookAround || gm->mgamestate == GameState::UseBoost ||
+                            gm->mgamestate == GameState::None); ++frames) {
+      RunFrames(1);
+      eng::Object* panel = field->eventPopup.get();
+      if (panel && panel->ActiveSelf() && std::abs(panel->localPosition.x) < 1.f) {
+        panelIn = true;
+        ASSERT_TRUE(field->eventBombIcon && field->eventMoveIcon && field->eventPopupFade);
+        iconRight = field->eventBombIcon->ActiveSelf() == c.typeA && field->eventMoveIcon->ActiveSelf() == !c.typeA;
+        dimmed = field->eventPopupFade->ActiveSelf() == c.bombBoost;
+      }
+      if (eng::Object* bell = field->eventIconBell.get()) rang = rang || std::abs(bell->localRotation) > 5.f;
+    }
+    EXPECT_TRUE(panelIn);
+    EXPECT_TRUE(iconRight);
+    EXPECT_TRUE(dimmed) << "the panel's own dimmer shows only after boosts";
+    EXPECT_TRUE(rang);
+    EXPECT_FALSE(field->eventPopup->ActiveSelf());
+    EXPECT_FALSE(field->eventPopupStart);
+    EXPECT_EQ(gm->mgamestate == GameState::MapLookAround || gm->mgamestate == GameState::UseBoost ||
+                  gm->mgamestate == GameState::None,
+              false) << "the gift hands the board to the turn loop";
+    size_t bombs = 0;
+    for (const auto& [idx, kind] : Specials()) bombs += kind == SBlockType::Bomb;
+    EXPECT_EQ(bombs, c.bombs);
+    EXPECT_EQ(gm->GetBoostNum(2), c.colourBoosts);
+    EXPECT_EQ(gm->miMoveCount, c.moves);
+    gm->mMapTable = MapTable{};
+    gm->mStageTable = StageTable{};
+    field->GetObject()->Parent()->Destroy();
+    RunFrames(1);
+  }
+  gm->dailyTimeEventTypeA = gm->dailyTimeEventTypeB = false;
 }
 
 }  // namespace
