@@ -2,6 +2,7 @@
 // stand-ins, and runs the frame loop in a window or headless.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "platform/Log.h"
 #include "stage/HudEntry.h"
 #include "stage/StageViewer.h"
+#include "tutorial/TutorialScript.h"
 #include "platform/Analytics.h"
 #include "platform/Http.h"
 #include "platform/PrefStore.h"
@@ -174,8 +176,18 @@ int main(int argc, char** argv) {
   const uint64_t seed =
       s.seed ? s.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   eng::Random::SeedAll(seed);
+  // A tutorial stage that the stage table does not hold yet shows its tutorial over stage 1.
+  int tutorialOver = s.tutorial;
+  if (s.tutorial > 0 && !CheckStageNumber("--tutorial", s.tutorial).empty()) {
+    const auto stages = tutorial::TutorialStages();
+    if (std::find(stages.begin(), stages.end(), s.tutorial) != stages.end()) {
+      std::fprintf(stderr, "gullhaven: --tutorial %d: stage %d is not in the stage table yet; its tutorial opens over stage 1\n",
+                   s.tutorial, s.tutorial);
+      tutorialOver = 1;
+    }
+  }
   for (auto [option, stageNo] :
-       {std::pair{"--stage", s.stage}, std::pair{"--show-stage", s.showStage}, std::pair{"--tutorial", s.tutorial}}) {
+       {std::pair{"--stage", s.stage}, std::pair{"--show-stage", s.showStage}, std::pair{"--tutorial", tutorialOver}}) {
     if (stageNo <= 0) continue;
     if (std::string bad = CheckStageNumber(option, stageNo); !bad.empty()) {
       std::fprintf(stderr, "gullhaven: %s\n", bad.c_str());
@@ -230,7 +242,7 @@ int main(int argc, char** argv) {
     RegisterStageViewerScene(engine, s.showStage, std::max(1, s.showMap) - 1, !windowed && s.script.empty());
     s.firstScene = "StageView";
   } else if (s.stage > 0 || s.tutorial > 0) {
-    RegisterStageEntryScene(engine, s.tutorial > 0 ? s.tutorial : s.stage, s.tutorial > 0);
+    RegisterStageEntryScene(engine, s.tutorial > 0 ? tutorialOver : s.stage, s.tutorial);
     s.firstScene = "StageEntry";
   }
   if (!engine.HasScene(s.firstScene)) {

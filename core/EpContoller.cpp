@@ -197,7 +197,7 @@ void EpContoller::OnClick(eng::Object* o) {
     activateClearController = false;
     stageNum = ExtraStageNum = 0;
     goStageNum = panelStage_;
-    gm->mbShowTutorialOnStart = true;
+    gm->mTutorialOnStart = panelStage_;
     Leave();
     ClearStage();
     goStageNum = 0;

@@ -371,6 +371,13 @@ void PopupPart::StartTutorial() {
   PushUIFocus(t);
 }
 
+void PopupPart::StartTutorialOfStage(int stage) {
+  if (eng::Object* t = mTutorialPopUp.get())
+    if (auto* popup = t->GetComponent<TutorialPopupUI>())
+      popup->mScriptStage = stage == Self(this).miStageNo ? 0 : stage;
+  StartTutorial();
+}
+
 bool PopupPart::CheckTutorial() const { return false; }
 
 bool PopupPart::CheckTutorialLook(int /*index*/) const { return false; }

@@ -162,9 +162,11 @@ class PopupPart {
   void StartTutorial();
   bool CheckTutorial() const;
   bool CheckTutorialLook(int index) const;
-  // The developer entry (--tutorial N, the test panel): the next stage screen opens the tutorial
-  // in place of its goal announcement, which follows when the tutorial closes.
-  bool mbShowTutorialOnStart = false;
+  // The developer entry (--tutorial N, the test panel): > 0: the next stage screen opens the
+  // tutorial of this stage in place of its goal announcement, which follows when the tutorial
+  // closes. A tutorial stage the stage table does not hold yet is shown over the open stage.
+  int mTutorialOnStart = 0;
+  void StartTutorialOfStage(int stage);
 
   // --- State ---
   std::vector<eng::Weak<eng::Object>> mUIFocusStack;

@@ -301,9 +301,9 @@ void FieldUI::ChooseBackground() {
 
 void FieldUI::StartTalkOrMission() {
   GameManager* gm = GameManager::Instance();
-  if (gm->mbShowTutorialOnStart) {
-    gm->mbShowTutorialOnStart = false;
-    gm->StartTutorial();
+  if (const int tutorial = gm->mTutorialOnStart; tutorial > 0) {
+    gm->mTutorialOnStart = 0;
+    gm->StartTutorialOfStage(tutorial);
     return;
   }
   const bool extra = gm->nowGameType == StageValues::GameType::Type1;

@@ -26,7 +26,7 @@ eng::Object* MakeFromTemplate(const char* path, const char* name, eng::Object* p
 class StageEntry : public eng::Component {
  public:
   int mStageNo = 1;
-  bool mbTutorial = false;
+  int mTutorialStage = 0;  // > 0: open the tutorial of this stage
   void Start() override {
     EnsureHudLayoutTypes();
     GameManager* gm = GameManager::Instance();
@@ -53,10 +53,10 @@ class StageEntry : public eng::Component {
     }
     gm->nowGameType = StageValues::GameType::Normal;
     gm->miStageNo = mStageNo;
-    if (mbTutorial) {
+    if (mTutorialStage > 0) {
       // The tutorial shows its bursts with the pooled effects the title would have made.
       if (!EffectManager::Instance()->EffectLoadingComplete) EffectManager::Instance()->Init();
-      gm->mbShowTutorialOnStart = true;
+      gm->mTutorialOnStart = mTutorialStage;
     }
     gm->LoadGame();
   }
@@ -74,11 +74,11 @@ void MakeStageScreen() {
   field->AddComponent<FieldUI>();
 }
 
-void RegisterStageEntryScene(eng::Engine& engine, int stageNo, bool tutorial) {
-  engine.RegisterScene("StageEntry", [stageNo, tutorial](eng::Scene&) {
+void RegisterStageEntryScene(eng::Engine& engine, int stageNo, int tutorialStage) {
+  engine.RegisterScene("StageEntry", [stageNo, tutorialStage](eng::Scene&) {
     if (!TableReader::instance) eng::Object::Create("TableReader")->AddComponent<TableReader>();
     auto* entry = eng::Object::Create("StageEntry")->AddComponent<StageEntry>();
     entry->mStageNo = stageNo;
-    entry->mbTutorial = tutorial;
+    entry->mTutorialStage = tutorialStage;
   });
 }

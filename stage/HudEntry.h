@@ -8,5 +8,5 @@ void MakeStageScreen();
 
 // Registers the scene "StageEntry": it does what the start-up would have done for a stage
 // (tables, block pool, the stage number) and then loads "Game" for stage `stageNo`; with
-// `tutorial` the stage screen opens with the stage tutorial shown.
-void RegisterStageEntryScene(eng::Engine& engine, int stageNo, bool tutorial = false);
+// `tutorialStage` the stage screen opens with the tutorial of that stage shown.
+void RegisterStageEntryScene(eng::Engine& engine, int stageNo, int tutorialStage = 0);

@@ -136,7 +136,12 @@ void MockBoard::Bind(eng::Object* popup) {
   SetActive(mBombBlast2, false);
   mListColorBombBeam.clear();
   for (auto& w : Children(panel->Find("List_Beam")))
-    if (eng::Object* o = w.get()) mListColorBombBeam.emplace_back(o->GetComponent<ColorBombBeam>());
+    if (eng::Object* o = w.get()) {
+      ColorBombBeam* beam = o->GetComponent<ColorBombBeam>();
+      if (!beam) beam = o->AddComponent<ColorBombBeam>();
+      o->SetActive(false);
+      mListColorBombBeam.emplace_back(beam);
+    }
   mColorBombSpriteAni = panel->Find("ColorBombSpriteAni");
   mPainting = panel->Find("Painting");
   SetActive(mColorBombSpriteAni, false);

@@ -19,6 +19,10 @@ eng::Label* LabelAt(eng::Object* root, std::string_view path) {
 
 }  // namespace
 
+int TutorialPopupUI::ShownStage() const {
+  return mScriptStage > 0 ? mScriptStage : GameManager::Instance()->miStageNo;
+}
+
 void TutorialPopupUI::Awake() {
   eng::Object* o = GetObject();
   sTitle_m = LabelAt(o, "Popup/Top/Title");
@@ -44,7 +48,7 @@ void TutorialPopupUI::Show() {
   if (!bInit) CellBlockInit();
   SettingTutorialLocalization();
   RaiseEffects(true);
-  const int stage = GameManager::Instance()->miStageNo;
+  const int stage = ShownStage();
   SettingTutorialByStateIndex(stage);
   mScheduled.clear();
   eng::Weak<TutorialPopupUI> self(this);
@@ -65,7 +69,7 @@ void TutorialPopupUI::SettingTutorialLocalization() {
   if (eng::Label* l = sTitle_m.get()) l->SetText(LM::GetMsg("Tutorial_Title"));
   if (eng::Label* l = ConfirmLabel.get()) l->SetText(LM::GetMsg("Popup_Msg_Common_Button_Ok"));
   if (eng::Label* l = board.mDiscLabel.get())
-    l->SetText(LM::GetMsg("Tutorial " + std::to_string(GameManager::Instance()->miStageNo)));
+    l->SetText(LM::GetMsg("Tutorial " + std::to_string(ShownStage())));
 }
 
 // Open texts stay as they were opened.
@@ -74,7 +78,7 @@ void TutorialPopupUI::ChangeLanguage() { UIContainer::ChangeLanguage(); }
 void TutorialPopupUI::Update() {
   if (!bProgressTutorial) return;
   m_listHideEffect.clear();  // each effect hides itself after its own time
-  const int stage = GameManager::Instance()->miStageNo;
+  const int stage = ShownStage();
   SettingTutorialByStateIndex(stage);
   ProgressTutorialByStageIndex(stage);
 }

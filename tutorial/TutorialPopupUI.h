@@ -25,6 +25,10 @@ class TutorialPopupUI : public UIContainer {
   eng::Weak<eng::Label> sTitle_m;
   eng::Weak<eng::Label> ConfirmLabel;
   tutorial::MockBoard board;
+  // The stage whose demonstration runs; 0: the current stage (GameManager::miStageNo). The
+  // developer entry sets it for a tutorial stage the stage table does not hold yet.
+  int mScriptStage = 0;
+  int ShownStage() const;
 
   void Awake() override;
   void Start() override;
