@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScreen.h"
 #include "bench/CascadeBoard.h"
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
@@ -26,36 +27,13 @@
 
 namespace {
 
-struct Board {
-  eng::Engine engine{eng::EngineConfig{true, true}};
-  GameManager* gm = nullptr;
-  FieldUI* field = nullptr;
+struct Board : BenchBoardScreen {
   StageData stage;
   std::optional<MapData> map;
-  std::unique_ptr<eng::UISystem> ui;
   uint64_t seed = 1;
   int moveFrames = 0;
 
-  explicit Board(bool drawn) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    eng::SetLogSink([](eng::LogLevel, const std::string&) {});
-    engine.RegisterScene("Empty", [](eng::Scene&) {});
-    engine.LoadSceneNow("Empty");
-    if (drawn) ui = std::make_unique<eng::UISystem>(engine);
-    gm = GameManager::Instance();
-    gm->mbApplicationStart = true;
-    eng::Object* root = eng::Object::Create("UI Root");
-    auto* bg = root->CreateChild("Background")->AddComponent<eng::Texture>();
-    bg->SetSize(720, 1280);
-    bg->color = eng::Color::FromRGB(0x0d2a40);
-    bg->depth = -10;
-    eng::Object* fieldObj = root->CreateChild("FieldUI");
-    auto* clip = fieldObj->AddComponent<eng::Panel>();
-    clip->clipping = true;
-    clip->clipRect = {-339, -339, 339, 339};
-    field = fieldObj->AddComponent<FieldUI>();
-    gm->mFieldUI = field;
-    gm->PreloadBlockPool(200);
+  explicit Board(bool drawn) : BenchBoardScreen(drawn) {
     std::vector<stagemap::SourceError> errors;
     map = stagemap::CompileMapSource(CascadeMap(), "bench", errors);
     std::vector<tabletext::Row> rows{stagemap::MapRowCells(*map)};
@@ -67,11 +45,6 @@ struct Board {
     stage.miWayPoint[0] = 1;
     stage.miMapCount = 1;
     stage.miIndex = 1;
-  }
-  ~Board() {
-    ui.reset();
-    if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
-    eng::SetLogSink({});
   }
 
   // Builds the board afresh and makes the swap.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScreen.h"
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
 #include "board/StageMap.h"
@@ -51,36 +52,13 @@ std::string GimmickMap() {
          ". . . . . . . . .\n";
 }
 
-struct GimmickBoard {
-  eng::Engine engine{eng::EngineConfig{true, true}};
-  GameManager* gm = nullptr;
-  FieldUI* field = nullptr;
+struct GimmickBoard : BenchBoardScreen {
   StageData stage;
   std::map<std::string, MapData> maps;
-  std::unique_ptr<eng::UISystem> ui;
   eng::Random picker{5};
   int moves = 0, boards = 0, waited = 0;
 
-  explicit GimmickBoard(bool drawn) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    eng::SetLogSink([](eng::LogLevel, const std::string&) {});
-    engine.RegisterScene("Empty", [](eng::Scene&) {});
-    engine.LoadSceneNow("Empty");
-    if (drawn) ui = std::make_unique<eng::UISystem>(engine);
-    gm = GameManager::Instance();
-    gm->mbApplicationStart = true;
-    eng::Object* root = eng::Object::Create("UI Root");
-    auto* bg = root->CreateChild("Background")->AddComponent<eng::Texture>();
-    bg->SetSize(720, 1280);
-    bg->color = eng::Color::FromRGB(0x0d2a40);
-    bg->depth = -10;
-    eng::Object* fieldObj = root->CreateChild("FieldUI");
-    auto* clip = fieldObj->AddComponent<eng::Panel>();
-    clip->clipping = true;
-    clip->clipRect = {-339, -339, 339, 339};
-    field = fieldObj->AddComponent<FieldUI>();
-    gm->mFieldUI = field;
-    gm->PreloadBlockPool(200);
+  explicit GimmickBoard(bool drawn) : BenchBoardScreen(drawn) {
     std::vector<stagemap::SourceError> errors;
     std::optional<MapData> map = stagemap::CompileMapSource(GimmickMap(), "bench", errors);
     if (!map || !errors.empty()) std::abort();
@@ -90,11 +68,6 @@ struct GimmickBoard {
     stage.miWayPoint[0] = 1;
     stage.miMapCount = 1;
     stage.miIndex = 1;
-  }
-  ~GimmickBoard() {
-    ui.reset();
-    if (GameManager::Exists()) GameManager::Instance()->OnApplicationQuit();
-    eng::SetLogSink({});
   }
 
   bool Resting() const { return gm->mgamestate == GameState::InputWait && !gm->MoveStart && !gm->FireStart; }
