@@ -357,7 +357,13 @@ void CoinShopPopupUI::OnClick(eng::Object* o) {
   } else if (n == "extraList") {
     PopupPlayEffect("Effect_ButtonNormal", 1.f);
     if (gm->GetInt_ChapterNumber() < 4) SetActive(GetObject(), "Popup/MetnPopup", true);
-  } else if (n == "gold_add" || n == "store" || n == "BtnOption" || n == "flower_add") {
+  } else if (n == "BtnOption") {
+    PopupPlayEffect("Effect_ButtonNormal", 1.f);
+    gm->ShowOptionPopup();
+  } else if (n == "flower_add") {
+    PopupPlayEffect("Effect_ButtonNormal", 1.f);
+    gm->ShowAdmissionBuyPopup(nullptr);
+  } else if (n == "gold_add" || n == "store") {
     PopupPlayEffect("Effect_ButtonNormal", 1.f);
   }
   UIContainer::OnClick(o);

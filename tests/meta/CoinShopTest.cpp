@@ -159,6 +159,20 @@ TEST_F(CoinShopTest, FreeCoinAdvertOnceACalendarDay) {
   EXPECT_TRUE(btn->GetComponent<eng::BoxCollider>()->Enabled());
 }
 
+// The shop's own bottom bar in the lobby: the lives button opens the out-of-lives popup, the
+// options button the options, each above the shop.
+TEST_F(CoinShopTest, TheBottomBarOpensTheLivesAndTheOptions) {
+  for (auto [button, popup] : {std::pair{"flower_add", "NoFlowerPopup"}, std::pair{"BtnOption", "OptionPopup"}}) {
+    SCOPED_TRACE(button);
+    OpenShop();
+    run->TapPath(std::string("Popup Root/CoinShopPopup/Bottom/Grid/") + button);
+    run->RunSeconds(0.5);
+    EXPECT_EQ(run->Top(), popup);
+    gm().HideAllPopup();
+    run->RunSeconds(0.5);
+  }
+}
+
 TEST_F(CoinShopTest, DISABLED_Screenshots) {
   const char* out = std::getenv("GH_META_SHOTS");
   const fs::path dir = out ? out : "/tmp";
