@@ -44,7 +44,8 @@ struct Stage {
   std::unique_ptr<eng::UISystem> ui;
   GameManager* gm = nullptr;
 
-  Stage() {
+  // Stops with the stage's opening talk just up when `atTalk`, else taps through it to input.
+  explicit Stage(bool atTalk = false) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::SetLogSink([](eng::LogLevel, const std::string&) {});
@@ -58,6 +59,10 @@ struct Stage {
     RegisterStageEntryScene(*engine, 1);
     engine->LoadSceneNow("StageEntry");
     gm = GameManager::Instance();
+    if (atTalk) {
+      for (int f = 0; f < 3000 && !TalkUp(); ++f) engine->RunFrame();
+      return;
+    }
     // The stage's story talk, when it has one, is tapped through as a player does.
     for (int f = 0; f < 3000 && !(engine->ActiveSceneName() == "Game" && gm->mgamestate == GameState::InputWait); ++f) {
       eng::Object* top = gm->PeekUIFocus();
@@ -83,6 +88,10 @@ struct Stage {
     engine.reset();
     platform::SetPrefs(nullptr);
     eng::SetLogSink({});
+  }
+  bool TalkUp() {
+    eng::Object* top = gm->PeekUIFocus();
+    return top && top->Name() == "Panel_CharacterTalk";
   }
   void KeepGoing() {
     if (auto* m = const_cast<MapData*>(gm->mCurMapData))
@@ -169,6 +178,39 @@ void BM_StageQuietFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StageQuietFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The stage's opening talk, drawn from the frame it shows: the dim and the panel fade in, the
+// first line types out, then it waits for a tap. Each iteration is one drawn frame after the
+// first (the screen's first drawing, which rasterises its pictures).
+//   draw_ms         mean time of drawing a frame
+//   first_s_ms      the same over the first second (the fade-in and the typing)
+//   first_frame_ms  the first frame
+void BM_StageTalkFrame(benchmark::State& state) {
+  Stage s(true);
+  if (!s.TalkUp()) {
+    state.SkipWithError("the stage's talk did not show");
+    return;
+  }
+  s.engine->RunFrame();
+  const double f0 = Now();
+  s.ui->DrawNow();
+  state.counters["first_frame_ms"] = (Now() - f0) * 1e3;
+  double draw = 0, first = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    s.engine->RunFrame();
+    const double t0 = Now();
+    s.ui->DrawNow();
+    const double t = Now() - t0;
+    draw += t;
+    if (frames < 60) first += t;
+    ++frames;
+  }
+  if (!s.TalkUp()) state.SkipWithError("the talk closed by itself");
+  state.counters["draw_ms"] = draw / static_cast<double>(std::max<int64_t>(1, frames)) * 1e3;
+  state.counters["first_s_ms"] = first / static_cast<double>(std::min<int64_t>(60, std::max<int64_t>(1, frames))) * 1e3;
+}
+BENCHMARK(BM_StageTalkFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

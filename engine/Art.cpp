@@ -101,6 +101,20 @@ bool Opaque(const SDL_Surface* s, const SDL_Rect& r) {
   return true;
 }
 
+// Whether every pixel of the rectangle is one opaque colour, and which.
+bool Uniform(const SDL_Surface* s, const SDL_Rect& r, SDL_Color& out) {
+  if (r.w <= 0 || r.h <= 0) return false;
+  const Uint32 first = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + r.y * s->pitch)[r.x];
+  if ((first >> 24) != 255) return false;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (row[x] != first) return false;
+  }
+  out = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
+  return true;
+}
+
 // Repeats a sprite's outer pixels into the padding around it, so that filtering at its edges
 // never picks up a neighbour.
 void Extrude(SDL_Surface* page, const SDL_Rect& r) {
@@ -136,6 +150,7 @@ void DrawInto(Entry& e, SDL_Surface* page) {
   SDL_FreeSurface(view);
   Extrude(page, r);
   e.frame.opaque = Opaque(page, r);
+  e.frame.uniform = e.frame.opaque && Uniform(page, r, e.frame.uniformColor);
 }
 
 // Shelf packing, tallest first, into pages of the group; a sprite larger than a page gets a page

@@ -32,6 +32,8 @@ struct SpriteFrame {
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
   float pixelsPerUnit = 1.f;       // pixels of art per UI unit (drawn size = pixels / ppu)
   bool opaque = false;             // no pixel of the picture is transparent (known once loaded)
+  bool uniform = false;            // every pixel is uniformColor, opaque (known once loaded)
+  SDL_Color uniformColor{0, 0, 0, 255};
   int group = -1;                  // the atlas group the picture belongs to
   bool broken = false;             // the recipe failed when drawn: the missing picture shows
 };

@@ -279,7 +279,8 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
 // An unrotated quad whose uv rectangle is aligned with it is copied with SDL_RenderCopy: exact
 // texel placement and filtered scaling on every renderer (the software rasteriser's triangles
 // are neither).
-bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque) {
+bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque,
+                              const SDL_Color* uniform) {
   if (transform.b != 0 || transform.c != 0) return false;
   if (pos[0].y != pos[1].y || pos[1].x != pos[2].x || pos[2].y != pos[3].y || pos[3].x != pos[0].x) return false;
   if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
@@ -311,6 +312,18 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
   const SDL_Color col = ToSdl(c, alpha);
   if (col.a == 0) return true;
+  if (r_.uniformFills_ && (uniform || !tex.tex)) {
+    // One colour: a fill gives the copy's pixels (its tint and alpha worked the same way).
+    static constexpr SDL_Color kWhite{255, 255, 255, 255};
+    const SDL_Color& u = uniform ? *uniform : kWhite;
+    SDL_SetRenderDrawColor(r_.renderer_, static_cast<Uint8>(u.r * col.r / 255), static_cast<Uint8>(u.g * col.g / 255),
+                           static_cast<Uint8>(u.b * col.b / 255), col.a);
+    SDL_SetRenderDrawBlendMode(r_.renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(r_.renderer_, &dst);
+    ++r_.drawCalls_;
+    r_.triangles_ += 2;
+    return true;
+  }
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
   // Blending only where something shows through: an opaque picture at full alpha is copied.
@@ -322,9 +335,10 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   return true;
 }
 
-void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque) {
+void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque,
+                       const SDL_Color* uniform) {
   if (!r_.renderer_) return;
-  if (CopyAligned(tex, pos, uv, c, opaque)) return;
+  if (CopyAligned(tex, pos, uv, c, opaque, uniform)) return;
   if (tex.tex) SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
   // SDL's software rasteriser loses texture precision on very large triangles: big textured
   // quads are drawn as a grid of smaller ones.
@@ -354,11 +368,11 @@ void DrawContext::Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4
   Triangles(tex, v, 6);
 }
 
-void DrawContext::Quad(const GpuTexture& tex, Rect l, Rect uv, Color c, bool opaque) {
+void DrawContext::Quad(const GpuTexture& tex, Rect l, Rect uv, Color c, bool opaque, const SDL_Color* uniform) {
   // uv rect: xMin/xMax across, yMin is the top row of the texture (v grows downward).
   const Vec2 p[4] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
   const Vec2 t[4] = {{uv.xMin, uv.yMax}, {uv.xMax, uv.yMax}, {uv.xMax, uv.yMin}, {uv.xMin, uv.yMin}};
-  Quad(tex, p, t, c, opaque);
+  Quad(tex, p, t, c, opaque, uniform);
 }
 
 void DrawContext::SolidRect(Rect local, Color c) { Quad(GpuTexture{}, local, Rect{0, 0, 1, 1}, c, true); }

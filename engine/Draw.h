@@ -68,6 +68,10 @@ class Renderer {
   void DrawLayer();
   bool HasLayer() const;
   void DropLayer();
+  // Pictures of one opaque colour (and solid rectangles) drawn unrotated are filled rather than
+  // copied: the same pixels, without the software renderer's slow scaled blend. On by default;
+  // tests compare the two.
+  void SetUniformFills(bool on) { uniformFills_ = on; }
 
   // Draw statistics of the last frame.
   int DrawCalls() const { return drawCalls_; }
@@ -94,6 +98,7 @@ class Renderer {
   SDL_Texture* layer_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
   unsigned layerGen_ = 0;
+  bool uniformFills_ = true;
 };
 
 // What a widget draws through. Positions are in the widget's local units; the context applies
@@ -108,9 +113,11 @@ class DrawContext {
 
   // A textured quad: corners in order bottom-left, bottom-right, top-right, top-left. `opaque`:
   // the part of the texture drawn has no transparent pixel, so at full alpha it is copied
-  // without blending.
-  void Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque = false);
-  void Quad(const GpuTexture& tex, Rect local, Rect uv, Color c, bool opaque = false);
+  // without blending. `uniform`: every pixel of it is this one opaque colour.
+  void Quad(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque = false,
+            const SDL_Color* uniform = nullptr);
+  void Quad(const GpuTexture& tex, Rect local, Rect uv, Color c, bool opaque = false,
+            const SDL_Color* uniform = nullptr);
   void SolidRect(Rect local, Color c);
   // Triangles (three vertices each); the vertex colours are multiplied by the context's alpha.
   void Triangles(const GpuTexture& tex, const UIVertex* v, int count);
@@ -121,7 +128,8 @@ class DrawContext {
   void SetClip(const Rect* uiClip) { r_.SetClip(uiClip); }
 
  private:
-  bool CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque);
+  bool CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque,
+                   const SDL_Color* uniform);
   Renderer& r_;
 };
 

@@ -337,7 +337,7 @@ void Sprite::Draw(DrawContext& ctx) {
         if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
         const Vec2 p[4] = {{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
         const Vec2 t[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
-        ctx.Quad(tex, p, t, tint, f->opaque);
+        ctx.Quad(tex, p, t, tint, f->opaque, f->uniform ? &f->uniformColor : nullptr);
       }
     return;
   }
@@ -356,7 +356,7 @@ void Sprite::Draw(DrawContext& ctx) {
       }
       const Vec2 p[4] = {{q.xMin, q.yMin}, {q.xMax, q.yMin}, {q.xMax, q.yMax}, {q.xMin, q.yMax}};
       const Vec2 t[4] = {uvAt(q.xMin, q.yMin), uvAt(q.xMax, q.yMin), uvAt(q.xMax, q.yMax), uvAt(q.xMin, q.yMax)};
-      ctx.Quad(tex, p, t, tint, f->opaque);
+      ctx.Quad(tex, p, t, tint, f->opaque, f->uniform ? &f->uniformColor : nullptr);
       return;
     }
     // Radial: a fan from the centre, clockwise from 12 o'clock (counter-clockwise inverted).
@@ -385,7 +385,7 @@ void Sprite::Draw(DrawContext& ctx) {
 
   const Vec2 p[4] = {{r.xMin, r.yMin}, {r.xMax, r.yMin}, {r.xMax, r.yMax}, {r.xMin, r.yMax}};
   const Vec2 t[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  ctx.Quad(tex, p, t, tint, f->opaque);
+  ctx.Quad(tex, p, t, tint, f->opaque, f->uniform ? &f->uniformColor : nullptr);
 }
 
 void Sprite::KeepShown() const {
