@@ -178,28 +178,47 @@ void Engine::RunFrame() {
 
 void Engine::RegisterComponent(Component* c) {
   c->seq_ = nextComponentSeq_++;
-  components_.push_back(Weak<Component>(c));
+  unstarted_.push_back(components_.size());
+  components_.push_back(Slot{c, c->LifeHandle()});
 }
 
+// Components are started, updated and late-updated in creation order; those made during this
+// frame's pass wait for the next frame. A component whose Update (LateUpdate) turned out to be
+// the empty one is skipped by that loop from then on.
 void Engine::UpdateComponents() {
   const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
+  const size_t m = unstarted_.size();  // all of them below n
+  size_t keep = 0;
+  for (size_t k = 0; k < m; ++k) {
+    const size_t i = unstarted_[k];
     Component* c = components_[i].get();
-    if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+    if (!c) continue;
+    if (!c->IsActiveAndEnabled()) {
+      unstarted_[keep++] = i;
+      continue;
+    }
     c->started_ = true;
-    c->Start();
+    components_[i].started = true;
+    c->Start();  // may make components (appended to both lists)
   }
+  unstarted_.erase(unstarted_.begin() + static_cast<long>(keep), unstarted_.begin() + static_cast<long>(m));
   for (size_t i = 0; i < n; ++i) {
+    if (!components_[i].started || !components_[i].updates) continue;
     Component* c = components_[i].get();
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    c->Update();
+    if (components_[i].life->alive && !c->hasUpdate_) components_[i].updates = false;
   }
 }
 
 void Engine::LateUpdateComponents() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!components_[i].started || !components_[i].lateUpdates) continue;
     Component* c = components_[i].get();
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    c->LateUpdate();
+    if (components_[i].life->alive && !c->hasLateUpdate_) components_[i].lateUpdates = false;
   }
 }
 
@@ -453,12 +472,17 @@ void Engine::Compact() {
                                  [](auto& e) { return e->done && !e->h; }),
                   routines_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.done; }), invokes_.end());
-  if (components_.size() > 64) {
+  // Dead slots cost the loops next to nothing: they are looked for now and then.
+  if (components_.size() > 64 && frame_ % 64 == 0) {
     size_t dead = 0;
-    for (auto& w : components_) dead += !w;
-    if (dead * 2 > components_.size())
-      components_.erase(std::remove_if(components_.begin(), components_.end(), [](auto& w) { return !w; }),
+    for (auto& s : components_) dead += !s.life->alive;
+    if (dead * 2 > components_.size()) {
+      components_.erase(std::remove_if(components_.begin(), components_.end(), [](auto& s) { return !s.life->alive; }),
                         components_.end());
+      unstarted_.clear();
+      for (size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i].started) unstarted_.push_back(i);
+    }
   }
 }
 

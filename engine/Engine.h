@@ -172,7 +172,17 @@ class Engine {
   std::vector<std::function<void(const std::string&)>> sceneListeners_;
   std::map<Phase, std::vector<std::function<void()>>> hooks_;
 
-  std::vector<Weak<Component>> components_;  // creation order
+  // A component as the frame's loops see it. Its life token is held, so asking whether it lives
+  // needs no atomic operation; what the loops skip on is kept beside it.
+  struct Slot {
+    Component* c = nullptr;
+    std::shared_ptr<LifeToken> life;
+    bool started = false;
+    bool updates = true, lateUpdates = true;  // false once its Update (LateUpdate) is the empty one
+    Component* get() const { return life->alive ? c : nullptr; }
+  };
+  std::vector<Slot> components_;  // creation order
+  std::vector<size_t> unstarted_;  // indices of components not started yet, ascending
   std::vector<Weak<Object>> destroyObjects_;
   std::vector<Weak<Component>> destroyComponents_;
   uint64_t nextComponentSeq_ = 1;

@@ -162,8 +162,8 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { hasUpdate_ = false; }  // the engine stops calling an empty one
+  virtual void LateUpdate() { hasLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -197,6 +197,7 @@ class Component {
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
+  bool hasUpdate_ = true, hasLateUpdate_ = true;
   uint64_t seq_ = 0;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };

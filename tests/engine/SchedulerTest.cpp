@@ -227,6 +227,48 @@ TEST_F(SchedulerTest, FrameOrderIsFixed) {
                                            "b:destroy", "endofframe-routine", "end"}));
 }
 
+// A component that makes another when it starts.
+struct Maker : Recorder {
+  void Start() override {
+    Recorder::Start();
+    auto* made = Object::Create("made")->AddComponent<Recorder>();
+    made->log = log;
+    made->tag = "made";
+  }
+};
+
+// Pooled objects wait inactive while many others come and go: when they turn active they start
+// in the order they were made, and a component made in a Start waits for the next frame.
+TEST_F(SchedulerTest, InactiveComponentsStartInCreationOrderWhenActivatedAfterManyDeaths) {
+  std::vector<Object*> gone;
+  auto pooled = [&](auto* c, const char* tag) {
+    c->log = &log;
+    c->tag = tag;
+    c->GetObject()->SetActive(false);
+    for (int i = 0; i < 100; ++i) {
+      gone.push_back(Object::Create("filler"));
+      gone.back()->AddComponent<Host>();
+    }
+    return c;
+  };
+  Object* pool = Object::Create("pool");
+  Maker* a = pooled(pool->CreateChild("a")->AddComponent<Maker>(), "a");
+  Recorder* b = pooled(pool->CreateChild("b")->AddComponent<Recorder>(), "b");
+  Recorder* c = pooled(pool->CreateChild("c")->AddComponent<Recorder>(), "c");
+  for (Object* o : gone) o->Destroy();
+  engine.RunFrames(130);  // long enough for the engine to drop what died
+  EXPECT_TRUE(log.empty());
+  c->GetObject()->SetActive(true);
+  a->GetObject()->SetActive(true);
+  engine.RunFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:start", "c:start", "a:update", "c:update", "a:late", "c:late"}));
+  log.clear();
+  b->GetObject()->SetActive(true);
+  engine.RunFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"b:start", "made:start", "a:update", "b:update", "c:update", "made:update",
+                                           "a:late", "b:late", "c:late", "made:late"}));
+}
+
 TEST_F(SchedulerTest, SceneLoadReplacesSceneObjectsButKeepsPersistentOnes) {
   std::vector<std::string> changes;
   engine.OnSceneChanged([&](const std::string& n) { changes.push_back(n); });
