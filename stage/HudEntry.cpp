@@ -44,6 +44,8 @@ class StageEntry : public eng::Component {
     }
     const int needed = 81 * (stage->miMapCount + 1);
     if (gm->mBlockDataRingBuffer.GetCount() < needed) gm->PreloadBlockPool(needed - gm->mBlockDataRingBuffer.GetCount());
+    // The burst pieces too, as the loading step makes them (else the first burst makes them).
+    gm->EnsurePangPools();
     if (!RecollectionTextureLoader::TextureLoadComplete) RecollectionTextureLoader::LoadAll();
     // The burst effects, the skills' pick animations and the mission pieces, as the loading
     // screen makes them.
