@@ -1,7 +1,8 @@
 // The start boosts after the goal announcement: placed in order on plain blocks, never on a
 // covered or special block, and given back to the stock when the board has no room; a daily
-// event's panel and its gift.
+// event's panel and its gift; extra play's carried moves.
 #include "board/CellData.h"
+#include "core/ExtraStageData.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -122,6 +123,37 @@ TEST_F(BoostPlacement, ADailyEventShowsItsPanelRingsItsBellAndGivesItsGift) {
     RunFrames(1);
   }
   gm->dailyTimeEventTypeA = gm->dailyTimeEventTypeB = false;
+}
+
+TEST_F(BoostPlacement, ExtraPlayAddsTheMovesCarriedFromTheLevelBefore) {
+  gm->BoostOne = gm->BoostTwo = gm->BoostThree = gm->BoostAD = false;
+  StartStage({Map("Carried", "moves 20\nmission Score 500\n")});
+  // Level 2 of an extra level set, 4 moves left over from level 1 (the stage itself is a
+  // hand-made map played as that level).
+  gm->nowGameType = StageValues::GameType::Type1;
+  ExtraStageDataClass level;
+  level.type = 1;
+  level.nowLevel = 1;
+  level.levelDataArray.resize(3);
+  level.levelDataArray[1].remainMoveCount = 4;
+  gm->extraStageDic[1] = level;
+  eng::Object* label = HudObj("Top/TopBar/MoveCount/Label");
+  ASSERT_TRUE(label);
+  float biggest = 1.f;
+  for (int f = 0; f < 600 && gm->mgamestate != GameState::InputWait; ++f) {
+    RunFrames(1);
+    biggest = std::max(biggest, label->localScale.x);
+  }
+  ASSERT_EQ(gm->mgamestate, GameState::InputWait);
+  for (int f = 0; f < 60; ++f) {  // the moves come in beside the turn loop
+    RunFrames(1);
+    biggest = std::max(biggest, label->localScale.x);
+  }
+  EXPECT_EQ(gm->miMoveCount, 24);
+  EXPECT_GT(biggest, 1.6f) << "the moves label pulses as the moves come in";
+  EXPECT_FLOAT_EQ(label->localScale.x, 1.f);
+  gm->extraStageDic.clear();
+  gm->nowGameType = StageValues::GameType::Normal;
 }
 
 }  // namespace
