@@ -72,6 +72,12 @@ void TutorialPopupUI::SettingTutorialLocalization() {
     l->SetText(LM::GetMsg("Tutorial " + std::to_string(ShownStage())));
 }
 
+// A stage screen that goes while the tutorial is open leaves the effects where they were.
+void TutorialPopupUI::OnDestroy() {
+  RaiseEffects(false);
+  UIContainer::OnDestroy();
+}
+
 // Open texts stay as they were opened.
 void TutorialPopupUI::ChangeLanguage() { UIContainer::ChangeLanguage(); }
 

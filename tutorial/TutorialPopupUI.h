@@ -36,6 +36,7 @@ class TutorialPopupUI : public UIContainer {
   void OnBackKey() override;
   void OnClick(eng::Object* o) override;
   void ChangeLanguage() override;
+  void OnDestroy() override;
 
   // Opens the popup for the current stage: popup dimmer on, no re-parenting; the stage's layout
   // at once and its first cycle 0.3 s later.
