@@ -187,8 +187,9 @@ TEST_F(BoardArt, EveryNameTheBoardAsksForHasAPicture) {
   // the ways, the boss, ink, ice bergs and the volcano
   for (const char* n : {"Ink_Tile", "Ink_Drum", "Ink_Splash", "Ice_Berg", "Volcano_Fire", "Boss_Kraken_idle",
                         "Boss_Kraken_hit", "Boss_Kraken_attack", "Tentacle_Hole", "Boss_Shell", "Way_Flag", "Way_Coin",
-                        "road_tile_side", "road_tile_st_h", "dentacle_01_idle", "dentacle_01_attack", "dentacle_02_idle", "dentacle_02_attack_side",
-                        "dentacle_02_attack_top", "dentacle_02_attack_bottom", "dentacle_03_idle", "dentacle_03_push"})
+                        "road_tile_side", "road_tile_st_h", "dentacle_01_idle", "dentacle_01_attack",
+                        "dentacle_02_idle", "dentacle_02_attack_side", "dentacle_02_attack_top",
+                        "dentacle_02_attack_bottom", "dentacle_03_idle", "dentacle_03_push"})
     want.push_back(n);
   for (const char* side : {"Top", "Bottom", "Left", "Right"})
     for (const char* piece : {"Center", "Left", "Right", "Top", "Bottom"})
