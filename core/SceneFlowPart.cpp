@@ -187,7 +187,9 @@ int SceneFlowPart::BossStageHp(int stageNo) const {
 void SceneFlowPart::MakeBossStageTable() {
   GameManager& gm = Self(this);
   BossStageHp_Dic = {{20, 30},  {40, 40},  {60, 50},  {79, 80},  {80, 60},  {100, 70},  {179, 69}, {259, 79},
-                     {359, 91}, {380, 85}, {395, 199}, {454, 70}, {528, 48}, {599, 80}, {699, 95}, {742, 67}, {801, 45}};
+                     {359, 91}, {380, 85}, {395, 199}, {454, 70}, {528, 48}, {599, 80}, {699, 95}, {742, 67}, {801, 45},
+                     // The bosses of the last four chapters.
+                     {200, 75}, {220, 80}, {240, 85}, {260, 90}, {280, 95}, {300, 100}};
   BossStageInt.clear();
   for (int n = 1; n <= gm.miMaxStageNo; ++n) {
     const StageData* stage = static_cast<const StageTable&>(gm.mStageTable).Get(n);
