@@ -5,6 +5,7 @@
 #include "board/GimmickLooks.h"
 #include "board/BigTiles.h"
 #include "board/CaveLooks.h"
+#include "board/ExtendLooks.h"
 #include "board/StageMap.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
@@ -492,6 +493,7 @@ void CellData::SettingOutLine() {
     mExtend_Down = is(0, 1, TileType::MapExtend_Down);
     mExtend_Left = is(-1, 0, TileType::MapExtend_Left);
     mExtend_Right = is(1, 0, TileType::MapExtend_Right);
+    extendlook::Refresh(this);
   } else {
     RefreshSprites();
     return;

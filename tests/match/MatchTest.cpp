@@ -2,6 +2,7 @@
 // jewel tiles, and whole moves resolved over frames to a still board.
 #include <set>
 
+#include "board/GimmickLooks.h"
 #include "engine/Random.h"
 #include "tests/match/MatchFixture.h"
 
@@ -154,9 +155,18 @@ TEST_F(MatchTest, SplashClearsOnlyTheMapExtensionThatFacesTheRun) {
   // Left of the run's first block a left-facing extension, right of its last a left-facing one.
   Build(Map(Blocks({_, _, _, _, ". . R R R"}) + Grid("back", kCells) +
             Grid("front", _.c_str(), {"-", "-", "-", "-", ". MapExtend_Left . . . MapExtend_Left . . ."})));
+  // The stage start draws the outline: the cell right of each extension shows the arrow that
+  // points at it.
+  gm->Field()->SettingCellOutLine();
+  EXPECT_TRUE(gimmicklook::Shown(CellAt(2, 4), "Extend_Left"));
+  EXPECT_TRUE(gimmicklook::Shown(CellAt(6, 4), "Extend_Left"));
+  EXPECT_FALSE(gimmicklook::Shown(CellAt(4, 4), "Extend_Left"));
   gm->CheckMatch();
   EXPECT_EQ(CellAt(1, 4)->mFType, TileType::None);
   EXPECT_EQ(CellAt(5, 4)->mFType, TileType::MapExtend_Left);
+  // The laid cell takes its arrow with it; the other stays.
+  EXPECT_FALSE(gimmicklook::Shown(CellAt(2, 4), "Extend_Left"));
+  EXPECT_TRUE(gimmicklook::Shown(CellAt(6, 4), "Extend_Left"));
 }
 
 TEST_F(MatchTest, JewelTilesSpreadAlongARunOnlyUnderAJewelMission) {
