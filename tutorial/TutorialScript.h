@@ -109,7 +109,7 @@ struct Script {
   float CycleLength() const;
 };
 
-// The twenty tutorial stages, in the order of the game's table.
+// The twenty tutorial stages (GameManager::arrTutorialStageIndex).
 std::span<const int> TutorialStages();
 // The script of a tutorial stage; null for any other stage.
 const Script* ScriptOfStage(int stage);

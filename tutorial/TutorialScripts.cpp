@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/GameManager.h"
 #include "tutorial/TutorialScript.h"
 
 namespace tutorial {
@@ -571,10 +572,7 @@ const std::vector<Script>& Scripts() {
 
 float Script::CycleLength() const { return steps.empty() ? 0.f : steps.back().time; }
 
-std::span<const int> TutorialStages() {
-  static const std::array<int, 20> stages = {1, 2, 3, 4, 8, 9, 10, 11, 17, 38, 47, 54, 68, 75, 81, 115, 180, 202, 237, 273};
-  return stages;
-}
+std::span<const int> TutorialStages() { return GameManager::arrTutorialStageIndex; }
 
 const Script* ScriptOfStage(int stage) {
   for (const Script& s : Scripts())
