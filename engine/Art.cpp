@@ -1,5 +1,9 @@
 #include "engine/Art.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -525,6 +529,9 @@ void Atlas::BeginFrame() {
   if (s.screenChangedAt >= 0 && s.frame - s.screenChangedAt == kScreenSettleFrames) {
     ReleaseNotDrawnFor(kScreenSettleFrames);
     s.screenChangedAt = -1;
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the last screen held and this one does not goes back to the system
+#endif
   }
   // A large picture (a loading picture, a story backdrop) goes as soon as it is off screen.
   if (s.frame % 30 == 0)

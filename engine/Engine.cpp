@@ -44,9 +44,12 @@ Object* Scene::FindRoot(std::string_view name) const {
 Engine::Engine(EngineConfig cfg) : cfg_(cfg) {
 #ifdef __GLIBC__
   // Pictures (atlas pages, texture pixels, printed texts, drawing canvases) come and go in large
-  // blocks: handed straight to the system and back, they never leave the heap in pieces that a
-  // smaller screen cannot give back.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // blocks. Those above one output's worth (720 x 1280 pixels) are handed straight to the system
+  // and back, so they never leave the heap in pieces a smaller screen cannot give back; smaller
+  // ones, made and dropped every frame (printed texts, the software renderer's scratch copies),
+  // stay in the heap for reuse (mapping each of them cost seconds of system time in a drawn
+  // run). The atlas hands the heap's free pages back once a new screen has settled.
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 #endif
   previous_ = gCurrent;
   gCurrent = this;
