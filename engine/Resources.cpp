@@ -40,9 +40,20 @@ std::optional<fs::path> Resources::Resolve(std::string_view path) {
 std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path) {
   auto file = Resolve(path);
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
+  std::ifstream in(*file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  // Read in one go (fonts and sounds are megabytes); a file whose size cannot be told is read to
+  // its end.
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) {
+    in.clear();
+    in.seekg(0);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
