@@ -313,6 +313,10 @@ void BlockData::WaitChangeBlockSType() {
       ChangeOneBlockChange = false;
     });
   }
+  FinishGathering();
+}
+
+void BlockData::FinishGathering() {
   for (auto& w : mTombChildList) {
     BlockData* b = w.get();
     if (b && b->mSType != SBlockType::Bomb && b->mState != BlockState::Death && b->mState != BlockState::None) return;
@@ -339,6 +343,11 @@ void BlockData::Update() {
   if (mbWaitChange) {
     WaitChangeBlockSType();
     ChangeOneBlockChange = true;
+  } else if (isTombBlock && !mTombChildList.empty()) {
+    // Blocks gathered into this special that were still flying or bursting when its change
+    // ended (a colour bomb's burst holds them): the gathering ends once they are gone, or every
+    // falling block would wait for it for ever.
+    FinishGathering();
   }
   if (mbShake) {
     // Two units times a random point inside the unit sphere.

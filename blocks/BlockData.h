@@ -59,6 +59,8 @@ class BlockData : public eng::Component {
   // --- Pending special change ---
   void ChangeBlockSType(SBlockType iSType);
   void WaitChangeBlockSType();
+  // Ends the gathering into this special once every gathered block is gone.
+  void FinishGathering();
 
   // --- Pool ---
   void Delete(bool bRemove);

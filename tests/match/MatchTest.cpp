@@ -118,6 +118,27 @@ TEST_F(MatchTest, ABlockFlyingIntoItsSpotIsLeftOutOfTheNextPass) {
   EXPECT_EQ(At(4, 4)->mSType, SBlockType::ColorBomb);
 }
 
+TEST_F(MatchTest, ASpecialWhoseGatheredBlocksOutlastItsChangeStillLetsTheBoardMove) {
+  // Five reds make a colour bomb at their end; the gathered reds fly slowly (as they do while
+  // the finale hurries the clock), so the farthest lands after the colour bomb's change is
+  // over. Once it is gone the board moves again.
+  Build(Map(Blocks({_, _, _, _, ". . R R R R R"}) + Grid("back", kCells)));
+  gm->miBlockMoveSpeed /= 4;
+  gm->miMovedIdx1 = GameManager::GetIdx(2, 4);
+  gm->CheckMatch();
+  BlockData* spot = At(2, 4);
+  BlockData* farthest = At(6, 4);
+  ASSERT_EQ(farthest->mState, BlockState::GoTomb);
+  int frames = 0;
+  while (spot->mbWaitChange && frames < 120) engine.RunFrame(), ++frames;
+  ASSERT_FALSE(spot->mbWaitChange);
+  EXPECT_EQ(farthest->mState, BlockState::GoTomb) << "still on its way when the change ends";
+  for (int f = 0; f < 120; ++f) engine.RunFrame();
+  EXPECT_NE(farthest->mState, BlockState::GoTomb);
+  EXPECT_FALSE(gm->isTombBlockCheack());
+  EXPECT_EQ(spot->mSType, SBlockType::ColorBomb);
+}
+
 TEST_F(MatchTest, RunsSideBySideAndBlackBlocksAreFoundInOnePass) {
   Build(Map(Blocks({_, _, "R R R R Y Y Y Y .", _, "K K K"}) + Grid("back", kCells)));
   gm->CheckMatch();
