@@ -354,7 +354,7 @@ Session::~Session() {
   eng::SetLogSink({});
 }
 
-Result Session::Play(int stageNo, uint64_t seed) {
+Result Session::Play(int stageNo, uint64_t seed, bool untilGoals) {
   const auto started = std::chrono::steady_clock::now();
   Result r;
   r.stage = stageNo;
@@ -405,6 +405,7 @@ Result Session::Play(int stageNo, uint64_t seed) {
   while (r.frames < kMaxFrames) {
     const GameState st = gm->mgamestate;
     if (Ended(st)) break;
+    if (untilGoals && gm->mbStageComplete) break;
     if (!Resting(*gm) || gm->mbStageComplete) {
       frame();
       if (++waited > (gm->mbStageComplete ? kMaxFinaleWait : kMaxWait)) {
@@ -448,12 +449,12 @@ Result Session::Play(int stageNo, uint64_t seed) {
   }
   if (r.end.empty()) {
     const GameState st = gm->mgamestate;
-    r.cleared = st == GameState::ResultClear;
+    r.cleared = st == GameState::ResultClear || (untilGoals && gm->mbStageComplete);
     r.end = r.cleared ? "clear" : st == GameState::ResultFail ? "fail" : "out of time";
   }
   r.movesLeft = r.cleared ? std::max(0, movesAtClear) : 0;
   r.score = gm->miTargetScore;
-  r.stars = r.cleared ? ScorePart::StarsFor(gm->GetScoreCount(true), gm->miTargetScore) : 0;
+  r.stars = r.cleared && !untilGoals ? ScorePart::StarsFor(gm->GetScoreCount(true), gm->miTargetScore) : 0;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   st->current = nullptr;
   return r;

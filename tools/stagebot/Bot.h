@@ -43,8 +43,10 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   bool Ready() const { return mReady; }
-  // Plays stage `stage` with gameplay seed `seed`, once.
-  Result Play(int stage, uint64_t seed);
+  // Plays stage `stage` with gameplay seed `seed`, once. With `untilGoals` the play ends when the
+  // goals are met, before the finale: cleared and moves left as always, the score without the
+  // finale's, no stars.
+  Result Play(int stage, uint64_t seed, bool untilGoals = false);
 
  private:
   struct State;

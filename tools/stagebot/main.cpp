@@ -37,6 +37,10 @@ const char kUsage[] =
     "  --out DIR         write bot-results.tsv, bot-table.md and bot-plot.png there\n"
     "  --check           exit 1 when a stage is cleared with none of its seeds, or a play ends\n"
     "                    in a fault (a board that never rests, a crash, an error logged)\n"
+    "  --more-seeds N    a stage that no seed cleared is played again with the seeds after\n"
+    "                    them, up to seed N, before it counts as never cleared\n"
+    "  --until-goals     end each play when its goals are met (no finale: no stars, the\n"
+    "                    score without the finale's); enough for --check, and faster\n"
     "  --quiet           no line per play\n"
     "  --timeout S       a play that runs longer is stopped and reported (default 120)\n";
 
@@ -52,6 +56,8 @@ struct Options {
   bool check = false;
   bool quiet = false;
   double timeout = 120;
+  int moreSeeds = 0;
+  bool untilGoals = false;
 };
 
 bool ParseList(const std::string& text, std::vector<int>& out) {
@@ -133,6 +139,9 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--jobs") {
       if (!number(n, 1)) return false;
       o.jobs = static_cast<int>(n);
+    } else if (a == "--more-seeds") {
+      if (!number(n, 1)) return false;
+      o.moreSeeds = static_cast<int>(n);
     } else if (a == "--timeout") {
       if (!number(n, 1)) return false;
       o.timeout = static_cast<double>(n);
@@ -148,6 +157,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
       o.out = v;
     } else if (a == "--check") {
       o.check = true;
+    } else if (a == "--until-goals") {
+      o.untilGoals = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--help" || a == "-h") {
@@ -205,7 +216,7 @@ std::vector<stagebot::Result> PlayAll(stagebot::Session& session, const std::vec
       const pid_t pid = fork();
       if (pid == 0) {
         close(p[0]);
-        const stagebot::Result r = session.Play(j.stage, j.seed);
+        const stagebot::Result r = session.Play(j.stage, j.seed, o.untilGoals);
         const std::string line = stagebot::ToLine(r) + "\n";
         size_t done = 0;
         while (done < line.size()) {
@@ -299,6 +310,22 @@ int main(int argc, char** argv) {
   {
     stagebot::Session session(content);
     results = PlayAll(session, jobs, o);
+    // Stages that no seed cleared get the seeds after theirs: one unlucky draw of seeds does not
+    // make a stage broken, a stage that none of them clears is.
+    if (o.moreSeeds > 0) {
+      std::map<int, int> clears;
+      for (const auto& r : results) clears[r.stage] += r.cleared ? 1 : 0;
+      uint64_t last = 0;
+      for (uint64_t s : o.seeds) last = std::max(last, s);
+      std::vector<Job> again;
+      for (const auto& [stage, n] : clears)
+        if (n == 0)
+          for (uint64_t seed = last + 1; seed <= static_cast<uint64_t>(o.moreSeeds); ++seed) again.push_back({stage, seed});
+      if (!again.empty()) {
+        const auto more = PlayAll(session, again, o);
+        results.insert(results.end(), more.begin(), more.end());
+      }
+    }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
