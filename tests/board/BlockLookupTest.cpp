@@ -167,9 +167,10 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
   EXPECT_EQ(GameManager::sBlockLookupMismatches, 0);
   EXPECT_GT(GameManager::sBlockLookupChecks, 100000);
   EXPECT_GE(boards, 8);
-  // Captured from the game before the block lookups were indexed, and again once special
-  // blocks burst (their bursts change the boards these moves reach).
-  EXPECT_EQ(digest, 12453630958317344482ull) << boards << " boards";
+  // Captured from the game before the block lookups were indexed, again once special blocks
+  // burst (their bursts change the boards these moves reach), and again when chapter 1's first
+  // stages were redrawn with slates, specials and crates.
+  EXPECT_EQ(digest, 6812982613209511787ull) << boards << " boards";
 }
 
 }  // namespace

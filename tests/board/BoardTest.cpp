@@ -368,8 +368,17 @@ TEST_F(BoardTest, ViewerPlaysTheDraggedSwapAsAMove) {
   ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
   ASSERT_TRUE(gm->mStageTable.SetRows(stageRows));
   // Drags bubble up from the board to the viewer on the root above it.
+  // The first stage whose second map is laid out below its first, with cells at (3, 4) and (4, 4).
+  int stageNo = 0;
+  for (const auto& s : content.stages) {
+    if (stageNo || s.miMapCount < 2 || s.miWayPoint[1] != 4) continue;
+    const MapData& second = content.maps.at(s.mMapName[1]);
+    if (second.LayerInt(1, GameManager::GetIdx(3, 4)) != 0 && second.LayerInt(1, GameManager::GetIdx(4, 4)) != 0)
+      stageNo = s.miIndex;
+  }
+  ASSERT_GT(stageNo, 0);
   auto* viewer = field->GetObject()->Parent()->AddComponent<StageViewer>();
-  viewer->mStageNo = 10;
+  viewer->mStageNo = stageNo;
   viewer->mMapNo = 1;  // the second map, laid out below the first, is brought to the middle
   engine.RunFrame();
   ASSERT_EQ(gm->miCurFieldMapsIndex, 1);
