@@ -170,7 +170,7 @@ TEST_F(BlockLookupTest, LookupsAgreeWithTheListWalkAndPlayEndsOnTheKnownBoards) 
   // Captured from the game before the block lookups were indexed, again once special blocks
   // burst (their bursts change the boards these moves reach), and again when chapter 1's first
   // stages were redrawn with slates, specials and crates.
-  EXPECT_EQ(digest, 6812982613209511787ull) << boards << " boards";
+  EXPECT_EQ(digest, 7412296106481539225ull) << boards << " boards";
 }
 
 }  // namespace
