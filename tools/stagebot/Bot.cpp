@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "stage/FieldUI.h"
+#include "stage/HudNotices.h"
 
 namespace stagebot {
 namespace {
@@ -289,11 +290,13 @@ Swap ChooseSwap(GameManager& gm, eng::Random& picker, const std::set<std::pair<i
 
 // --- Play -----------------------------------------------------------------------------------
 
-// What holds a board that does not come to rest: the burst holds, and every playable cell of
-// the current map whose block is not settled or that has no block.
+// What holds a board that does not come to rest: the popup on top (a popup left open waits for a
+// tap the bot never gives), the burst holds, and every playable cell of the current map whose
+// block is not settled or that has no block.
 std::string DescribeUnrest(GameManager& gm) {
   std::ostringstream o;
-  o << "map " << gm.miCurFieldMapsIndex + 1 << ", bursts " << gm.iSpecialPang << ", colour bombs " << gm.icolorbombpang;
+  o << "on top " << (gm.PeekUIFocus() ? gm.PeekUIFocus()->Name() : std::string("nothing"));
+  o << ", map " << gm.miCurFieldMapsIndex + 1 << ", bursts " << gm.iSpecialPang << ", colour bombs " << gm.icolorbombpang;
   int shown = 0;
   for (int i = 0; i < 81 && shown < 8; ++i) {
     CellData* c = gm.GetCellData(i);
@@ -347,6 +350,10 @@ Session::Session(const stagemap::StageContent& content) : mState(std::make_uniqu
   }) && gm->mStageTable.SetRows(stageRows);
   gm->LoadMessageTables();
   gm->MakeBossStageTable();
+  // The bot reads no talk: a talk before the finale closes as soon as it opens.
+  HudNoticesPart::NoticeHooks().showPanelCharacterTalk = [](int, std::function<void()> onClose) {
+    if (onClose) onClose();
+  };
 }
 
 Session::~Session() {
