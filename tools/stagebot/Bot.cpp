@@ -403,11 +403,16 @@ Result Session::Play(int stageNo, uint64_t seed, bool untilGoals) {
   int waited = 0;
   int idle = 0;
   int movesAtClear = -1;
+  int scoreSeen = gm->miTargetScore;
   auto frame = [&] {
     engine.RunFrame();
     ++r.frames;
     // The finale turns the moves left into bursts: they are counted when the goals are met.
     if (gm->mbStageComplete && movesAtClear < 0) { movesAtClear = gm->miMoveCount; }
+    // A finale of many moves left runs longer than a minute, but it scores as it goes: a board
+    // still scoring is not stuck.
+    if (gm->mbStageComplete && gm->miTargetScore != scoreSeen) waited = 0;
+    scoreSeen = gm->miTargetScore;
   };
   while (r.frames < kMaxFrames) {
     const GameState st = gm->mgamestate;
