@@ -48,7 +48,9 @@ class StagePlayTest : public ::testing::Test {
     auto blocks = [&](int x, int y) {
       if (!GameManager::IsValidCellIndex(x, y)) return true;
       CellData* o = gm->GetCellData(GameManager::GetIdx(x, y));
-      return !o || o->mBType == TileType::None || (o->mFType != TileType::None && o->mFType != TileType::Bubble);
+      // A way's walker or enemy stands in the fall as a cover does.
+      return !o || o->mBType == TileType::None || (o->mFType != TileType::None && o->mFType != TileType::Bubble) ||
+             o->WayCharType != TileType::None;
     };
     const bool vertical = (c->miIdx - from->miIdx) % 9 == 0;
     const int dx = vertical ? 1 : 0, dy = vertical ? 0 : 1;
