@@ -320,6 +320,9 @@ std::optional<MapData> CompileMapSource(std::string_view text, std::string_view 
 std::vector<StageData> CompileStageListSource(std::string_view text, std::string_view fileName,
                                               std::vector<SourceError>& errors) {
   std::vector<StageData> out;
+  // Extra stages ("E1 Extra1_01") are numbered after the story stages, however many the list
+  // holds: their numbers are known once the whole list is read.
+  std::vector<std::pair<size_t, int>> extras;
   std::istringstream in{std::string(text)};
   std::string raw;
   int lineNo = 0;
@@ -336,9 +339,10 @@ std::vector<StageData> CompileStageListSource(std::string_view text, std::string
       err("a stage line holds only separators (commas or spaces)");
       continue;
     }
-    auto n = ParseInt(tok[0]);
-    if (!n) {
-      err("a stage line starts with its number, not '" + tok[0] + "'");
+    const bool extra = tok[0].size() > 1 && tok[0][0] == 'E';
+    auto n = ParseInt(extra ? std::string_view(tok[0]).substr(1) : std::string_view(tok[0]));
+    if (!n || (extra && *n < 1)) {
+      err("a stage line starts with its number (or E and an extra stage's number from 1), not '" + tok[0] + "'");
       continue;
     }
     StageData s;
@@ -361,8 +365,14 @@ std::vector<StageData> CompileStageListSource(std::string_view text, std::string
       }
       s.miWayPoint[k] = point;
     }
+    if (extra) extras.emplace_back(out.size(), *n);
     out.push_back(std::move(s));
   }
+  // The story stages are those whose first map is a story map, as the stage table counts them.
+  int story = 0;
+  for (const StageData& s : out)
+    if (s.mMapName[0].find("M1") != std::string::npos) ++story;
+  for (const auto& [at, n] : extras) out[at].miIndex = story + n;
   return out;
 }
 

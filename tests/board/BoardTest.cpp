@@ -2,6 +2,7 @@
 // lookups by map, start colours, swaps and the board outline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -474,8 +475,13 @@ TEST_F(BoardTest, LoadingTheStageTablesCountsStoryStagesAndReadsTheirStars) {
   eng::Resources::SetRoot(root);
   EXPECT_TRUE(gm->LoadStageTables());
   eng::Resources::SetRoot(saved);
-  EXPECT_EQ(gm->miMaxStageNo, static_cast<int>(content.stages.size()));
-  ASSERT_EQ(gm->StageStarCount.size(), content.stages.size());
+  // The story stages count; the extra stages after them do not.
+  const auto story = static_cast<size_t>(std::count_if(content.stages.begin(), content.stages.end(), [](const StageData& s) {
+    return s.mMapName[0].find("M1") != std::string::npos;
+  }));
+  EXPECT_LT(story, content.stages.size());
+  EXPECT_EQ(gm->miMaxStageNo, static_cast<int>(story));
+  ASSERT_EQ(gm->StageStarCount.size(), story);
   EXPECT_EQ(gm->StageStarCount[2], "2");
   EXPECT_EQ(gm->StageStarCount[0], "-1");
   platform::SetPrefs(nullptr);

@@ -243,6 +243,32 @@ TEST(StageMapSource, AStageLineOfOnlySeparatorsIsRefusedWithItsLine) {
   EXPECT_EQ(stages[1].miIndex, 2);
 }
 
+// Extra stages are numbered after the story stages, wherever their lines stand and however many
+// story stages the list holds; a line with E and no number from 1 is refused with its line.
+TEST(StageMapSource, ExtraStagesAreNumberedAfterTheStoryStages) {
+  std::vector<stagemap::SourceError> errors;
+  auto stages = stagemap::CompileStageListSource("1 M1_A\nE1 Extra1_01\n2 M1_B\nE2 Extra1_02@5\nE0 X\nEx X\n3 M1_C\n",
+                                                 "stages.txt", errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 5);
+  EXPECT_EQ(errors[1].line, 6);
+  ASSERT_EQ(stages.size(), 5u);
+  EXPECT_EQ(stages[1].miIndex, 4);
+  EXPECT_EQ(stages[1].mMapName[0], "Extra1_01");
+  EXPECT_EQ(stages[3].miIndex, 5);
+  EXPECT_EQ(stages[3].miWayPoint[0], 5);
+  EXPECT_EQ(stages[4].miIndex, 3);
+  // The stage table counts the story stages alone, so an extra stage is the story count plus its
+  // own number.
+  std::vector<tabletext::Row> rows;
+  for (const auto& s : stages) rows.push_back(stagemap::StageRowCells(s));
+  StageTable table;
+  ASSERT_TRUE(table.SetRows(*tabletext::DecryptRows(tabletext::EncryptRows(rows))));
+  EXPECT_EQ(table.miCount, 3);
+  ASSERT_NE(table.Get(table.miCount + 2), nullptr);
+  EXPECT_EQ(table.Get(table.miCount + 2)->mMapName[0], "Extra1_02");
+}
+
 TEST(StageMapSource, FallTokensBecomeLinkTexts) {
   const MapData m = Compile(SimpleMap("Links", "fall\n"
                                                "xv > < v @72v v v v .\n" +
@@ -286,7 +312,11 @@ TEST(StageMapContent, TablesLoadFromTheEncryptedAssetFiles) {
   EXPECT_TRUE(maps.mbLoadOk);
   EXPECT_TRUE(stages.LoadFile(stagemap::kStageTablePath));
   EXPECT_EQ(maps.miCount, static_cast<int>(content.maps.size()));
-  EXPECT_EQ(stages.miCount, static_cast<int>(content.stages.size()));
+  // The table counts the story stages; the extra stages are found by their numbers after them.
+  const auto story = std::count_if(content.stages.begin(), content.stages.end(),
+                                   [](const StageData& s) { return s.mMapName[0].find("M1") != std::string::npos; });
+  EXPECT_EQ(stages.miCount, static_cast<int>(story));
+  EXPECT_NE(stages.Get(stages.miCount + 1), nullptr);
   ASSERT_NE(maps.Get("M1_07"), nullptr);
   EXPECT_EQ(maps.Get("M1_07")->maDir, content.maps.at("M1_07").maDir);
   // A missing stage map asset stops the map table's fill.
