@@ -276,34 +276,54 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
   }
 }
 
-// An unrotated quad whose uv rectangle is aligned with it is copied with SDL_RenderCopy: exact
-// texel placement and filtered scaling on every renderer (the software rasteriser's triangles
-// are neither).
+// A quad whose uv rectangle is aligned with it, unrotated or turned by a quarter, is copied with
+// SDL_RenderCopyEx: exact texel placement and filtered scaling on every renderer (the software
+// rasteriser's triangles are neither). A quarter turn must not reach the triangles at all: the
+// software renderer takes two triangles that make an upright rectangle for a plain copy of the
+// uv rectangle, and so draws a quarter-turned picture unturned.
 bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque,
                               const SDL_Color* uniform) {
-  if (transform.b != 0 || transform.c != 0) return false;
+  // A turn by 90 or 270 degrees leaves a and d at float noise (cos 90 is not exactly 0).
+  const bool turned = transform.b != 0 && transform.c != 0 && std::fabs(transform.a) <= 1e-5f * std::fabs(transform.b) &&
+                      std::fabs(transform.d) <= 1e-5f * std::fabs(transform.c);
+  if (!turned && (transform.b != 0 || transform.c != 0)) return false;
   if (pos[0].y != pos[1].y || pos[1].x != pos[2].x || pos[2].y != pos[3].y || pos[3].x != pos[0].x) return false;
   if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
   SDL_Texture* t = tex.tex ? tex.tex : r_.white_;
   if (!t) return false;
   r_.Flush();
   const Vec2 a = r_.box_.UIToScreen(transform.Apply(pos[3])), b = r_.box_.UIToScreen(transform.Apply(pos[1]));
-  // a: the top-left corner on screen when nothing is mirrored.
+  // a: the top-left corner on screen when nothing is mirrored or turned.
   int flip = SDL_FLIP_NONE;
+  double angle = 0;
   float u0 = uv[3].x, u1 = uv[1].x, v0 = uv[3].y, v1 = uv[1].y;
   // Edges snap to whole pixels, so neighbouring pieces (9-slices) meet without gaps.
   const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
   const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-  if (b.x < a.x) std::swap(u0, u1);
-  if (b.y < a.y) std::swap(v0, v1);
-  if (u1 < u0) {
-    std::swap(u0, u1);
-    flip |= SDL_FLIP_HORIZONTAL;
-  }
-  if (v1 < v0) {
-    std::swap(v0, v1);
-    flip |= SDL_FLIP_VERTICAL;
+  if (!turned) {
+    if (b.x < a.x) std::swap(u0, u1);
+    if (b.y < a.y) std::swap(v0, v1);
+    if (u1 < u0) {
+      std::swap(u0, u1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v1 < v0) {
+      std::swap(v0, v1);
+      flip |= SDL_FLIP_VERTICAL;
+    }
+  } else {
+    // u runs down or up the screen, v across it. The copy turns the picture about its centre:
+    // it is placed upright in the screen rectangle's place, with the sides swapped.
+    if (b.y < a.y) std::swap(u0, u1);  // u0: at the top
+    if (b.x < a.x) std::swap(v0, v1);  // v0: at the left
+    // A clockwise quarter sends the picture's right edge down and its top to the right; the
+    // other quarter sends its right edge up and its top to the left.
+    angle = u0 < u1 ? 90.0 : -90.0;
+    if (u1 < u0) std::swap(u0, u1);
+    if ((angle > 0) == (v0 < v1)) flip |= SDL_FLIP_VERTICAL;
+    if (v1 < v0) std::swap(v0, v1);
+    dst = {(x0 + x1 - dst.h) * 0.5f, (y0 + y1 - dst.w) * 0.5f, dst.h, dst.w};
   }
   const int tw = tex.tex ? tex.w : 4, th = tex.tex ? tex.h : 4;
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
@@ -313,7 +333,9 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   const SDL_Color col = ToSdl(c, alpha);
   if (col.a == 0) return true;
   if (r_.uniformFills_ && (uniform || !tex.tex)) {
-    // One colour: a fill gives the copy's pixels (its tint and alpha worked the same way).
+    // One colour: a fill gives the copy's pixels (its tint and alpha worked the same way), turned
+    // or not.
+    dst = {x0, y0, x1 - x0, y1 - y0};
     static constexpr SDL_Color kWhite{255, 255, 255, 255};
     const SDL_Color& u = uniform ? *uniform : kWhite;
     SDL_SetRenderDrawColor(r_.renderer_, static_cast<Uint8>(u.r * col.r / 255), static_cast<Uint8>(u.g * col.g / 255),
@@ -328,7 +350,7 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   SDL_SetTextureAlphaMod(t, col.a);
   // Blending only where something shows through: an opaque picture at full alpha is copied.
   SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyExF(r_.renderer_, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(r_.renderer_, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 
   ++r_.drawCalls_;
   r_.triangles_ += 2;

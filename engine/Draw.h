@@ -68,9 +68,9 @@ class Renderer {
   void DrawLayer();
   bool HasLayer() const;
   void DropLayer();
-  // Pictures of one opaque colour (and solid rectangles) drawn unrotated are filled rather than
-  // copied: the same pixels, without the software renderer's slow scaled blend. On by default;
-  // tests compare the two.
+  // Pictures of one opaque colour (and solid rectangles) drawn upright or quarter-turned are
+  // filled rather than copied: the same pixels, without the software renderer's slow scaled
+  // blend. On by default; tests compare the two.
   void SetUniformFills(bool on) { uniformFills_ = on; }
 
   // Draw statistics of the last frame.
