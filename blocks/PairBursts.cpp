@@ -131,8 +131,8 @@ void BlockData::LineBombPang() {
     if (!pieces[i]) continue;
     eng::Object* po = pieces[i]->GetObject();
     po->localRotation = turns[i];
-    // Large pictures turned by a quarter do not draw cleanly: the up and down pieces stay
-    // upright and show an upright band in the block's colour (flipped for the one going down).
+    // The up and down pieces stay upright and show an upright band in the block's colour
+    // (flipped for the one going down).
     eng::Object* tex = po->Find("Texture");
     eng::Object* beam = po->Find("Beam");
     if (tex && beam) {

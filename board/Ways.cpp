@@ -64,8 +64,7 @@ int BoardGimmicksPart::WayDirection(int CellX, int CellY, int CompareCellX, int 
 
 void BoardGimmicksPart::SetRoadTile(CellData* cell, int p, int n) {
   // p and n: where the previous and the next way cell lie (0 none). Every piece is a picture of
-  // its own or a mirror of one, never a turn: a quarter-turned quad does not draw turned on every
-  // renderer.
+  // its own or a mirror of one, never a turn.
   std::string sprite = "road_tile";
   bool flipH = false, flipV = false;
   const int one = p == 0 ? n : n == 0 ? p : -1;
