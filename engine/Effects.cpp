@@ -146,7 +146,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
   const float half = width * 0.5f;
   float run = 0;
   std::vector<UIVertex> v;
-  v.reserve((pts.size() - 1) * 6);
+  v.reserve((pts.size() - 1) * 6 * 4);
   for (size_t i = 1; i < pts.size(); ++i) {
     const Vec2 p0 = pts[i - 1], p1 = pts[i];
     const Vec2 d = p1 - p0;
@@ -155,13 +155,22 @@ void LineRenderer::Draw(DrawContext& ctx) {
     const Vec2 n{-d.y / len * half, d.x / len * half};
     const float k0 = run / total, k1 = (run + len) / total;
     run += len;
-    const Color c0 = colorAt(k0), c1 = colorAt(k1);
-    // The sprite is stretched along each segment: u along, v across.
-    const UIVertex q[4] = {{p0 - n, {uv.xMin, uv.yMax}, c0},
-                           {p1 - n, {uv.xMax, uv.yMax}, c1},
-                           {p1 + n, {uv.xMax, uv.yMin}, c1},
-                           {p0 + n, {uv.xMin, uv.yMin}, c0}};
-    for (int idx : {0, 1, 2, 0, 2, 3}) v.push_back(q[idx]);
+    // The sprite is stretched along each segment: u along, v across. A slanted segment is cut
+    // into pieces about as long as the line is wide: the software rasteriser works over each
+    // triangle's bounding box, which for a long diagonal beam is mostly empty.
+    const float slant = std::fabs(d.x * d.y) / (len * len);  // 0 along an axis, 0.5 at 45°
+    const int pieces = slant < 0.02f ? 1 : std::clamp(static_cast<int>(std::ceil(len / width)), 1, 64);
+    for (int j = 0; j < pieces; ++j) {
+      const float f0 = static_cast<float>(j) / pieces, f1 = static_cast<float>(j + 1) / pieces;
+      const Vec2 a0 = p0 + d * f0, a1 = p0 + d * f1;
+      const float u0 = uv.xMin + (uv.xMax - uv.xMin) * f0, u1 = uv.xMin + (uv.xMax - uv.xMin) * f1;
+      const Color c0 = colorAt(k0 + (k1 - k0) * f0), c1 = colorAt(k0 + (k1 - k0) * f1);
+      const UIVertex q[4] = {{a0 - n, {u0, uv.yMax}, c0},
+                             {a1 - n, {u1, uv.yMax}, c1},
+                             {a1 + n, {u1, uv.yMin}, c1},
+                             {a0 + n, {u0, uv.yMin}, c0}};
+      for (int idx : {0, 1, 2, 0, 2, 3}) v.push_back(q[idx]);
+    }
   }
   if (!v.empty()) ctx.Triangles(*tex, v.data(), static_cast<int>(v.size()));
 }
