@@ -22,7 +22,7 @@ void CharacterSpineController::Start() {
   nowCharacterVoiceState = UseSblockVoice::None;
 }
 
-void CharacterSpineController::PlayVoice(const std::string& key) { stageflow::PlayVoice(key); }
+void CharacterSpineController::PlayVoice(const std::string& key) { stageflow::PlayPartnerVoice(key); }
 
 void CharacterSpineController::InitGameCharacter() {
   ResetGameCharacter();

@@ -87,6 +87,11 @@ void PlayVoice(const std::string& key) {
   else if (VoiceManager::Exists()) VoiceManager::Instance()->Play_Voice(key, 1.f);
 }
 
+void PlayPartnerVoice(const std::string& key) {
+  if (auto& l = VoiceListener()) l(key);
+  else if (SoundManager::Exists()) SoundManager::Instance()->PlayerEffectOneShot(key, 1.f);
+}
+
 void SetLoadingBusy(bool busy) { FakeLoading::Instance()->isLoading = busy; }
 void CurtainComing(int firstPicture, int pictureCount) { FakeLoading::Instance()->FakeLoadingComing(firstPicture, pictureCount); }
 

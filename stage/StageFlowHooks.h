@@ -48,7 +48,9 @@ void OfferCoinShop();
 
 // --- Voices ---
 void PlayVoice(const std::string& key);
-// Tests hear the voices here instead of the voice player.
+// The partner's voice lines beside the board: sound effects of the voice table, not lobby voices.
+void PlayPartnerVoice(const std::string& key);
+// Tests hear the voices here instead of the voice player and the sound player.
 std::function<void(const std::string&)>& VoiceListener();
 
 // --- Loading curtain ---

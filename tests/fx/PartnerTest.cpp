@@ -4,6 +4,7 @@
 #include "blocks/BurstPart.h"
 #include "data/DialogManager.h"
 #include "data/LM.h"
+#include "data/SoundManager.h"
 #include "engine/Widgets.h"
 #include "stage/CharacterSpineController.h"
 #include "stage/FieldUILocal.h"
@@ -97,6 +98,17 @@ TEST_F(PartnerTest, ReactionsPlayTheirMotionVoicesAndComeBackToIdle) {
       EXPECT_NEAR(voices[i].second, c.voices[i].second, 1);
     }
   }
+}
+
+// The real stage has no listener: a reaction's voice is a sound effect of the voice table, heard
+// through the sound player (the lobby's voice player holds none of these lines).
+TEST_F(PartnerTest, AReactionsVoiceReachesTheSoundPlayer) {
+  stageflow::VoiceListener() = nullptr;
+  SoundManager* sm = SoundManager::Instance();
+  sm->LoadClips({{"Voice_Corwin_Fun", "Sound/Voice_Corwin_Fun"}});
+  Partner(0)->SettingMotionFun(Kind::UseBomb);
+  Step(50);
+  EXPECT_EQ(sm->testSoundCount["Voice_Corwin_Fun"], 1);
 }
 
 TEST_F(PartnerTest, BurstsReachThePartnerWhileTheStageIsOnAndTalkLinesSetTheirMotion) {
