@@ -225,3 +225,25 @@ TEST_F(HudGoals, MeetingTheFirstMapsGoalsMovesOnWithTheNextMapsGoalsOpen) {
   EXPECT_FALSE(gm->mbAllBlockCreateCheck);
   EXPECT_EQ(gm->mCurMapData, gm->GetStageMapData(1));
 }
+
+// The right column of the top bar (score, progress bar, stars, and the boss gauge with its reward
+// stars that stands in their place on a boss stage) lies inside the bar's panel, clear of its rim.
+TEST_F(HudGoals, RightColumnStaysInsideThePanel) {
+  StartStage({Map("Column", "moves 20\nmission Score 500\n")});
+  RunFrames(2);
+  eng::Object* bar = field->GetObject()->Find("Top/TopBar");
+  ASSERT_NE(bar, nullptr);
+  const auto* back = bar->Find("Back")->GetComponent<eng::Sprite>();
+  ASSERT_NE(back, nullptr);
+  const float right = back->GetObject()->WorldPosition().x + back->size.x / 2 - 8;
+  for (const char* part : {"Score", "ProgressBar", "Star", "BossGauge"}) {
+    std::vector<eng::Sprite*> sprites;
+    bar->Find(part)->GetComponentsInChildren<eng::Sprite>(sprites, true);
+    ASSERT_FALSE(sprites.empty() && std::string(part) != "Score") << part;
+    for (const eng::Sprite* s : sprites) {
+      if (s->spriteName() == "Hud_StarGlow") continue;  // the glow may spill over
+      const float edge = s->GetObject()->WorldPosition().x + s->size.x * (1 - s->pivot.x);
+      EXPECT_LE(edge, right) << part << "/" << s->GetObject()->Parent()->Name() << "/" << s->GetObject()->Name();
+    }
+  }
+}
