@@ -29,6 +29,7 @@
 #include "engine/Engine.h"
 #include "lobby/LobbyPart.h"
 #include "services/ServicesPart.h"
+#include "stage/ExtraStagesPart.h"
 #include "stage/FinalePart.h"
 #include "stage/HudNotices.h"
 #include "stage/ScorePart.h"
@@ -56,6 +57,7 @@ class GameManager : public eng::Component,
                     public ScorePart,
                     public FinalePart,
                     public StagePopupsPart,
+                    public ExtraStagesPart,
                     public LobbyPart,
                     public HintPart,
                     public FlightPart,

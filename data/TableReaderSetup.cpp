@@ -26,7 +26,7 @@ std::optional<std::vector<int>> SplitInts(const std::string& text, size_t count)
       return std::nullopt;
     }
   }
-  if (parts.size() < count) return std::nullopt;
+  if (parts.size() != count) return std::nullopt;
   return parts;
 }
 }  // namespace
@@ -130,12 +130,16 @@ void TableReader::SettingExtraStageData() {
       const std::string stateKey = "Extra_" + std::to_string(data.type) + "_State_" + std::to_string(l);
       if (Prefs::HasKey(stateKey)) {
         const std::string text = Prefs::GetString(stateKey);
-        if (auto parts = SplitInts(text, 4)) {
+        auto parts = SplitInts(text, 4);
+        // The next stage is one of the level's, one past its last (finished) or 0 (no run).
+        const bool stageOk = parts && ((*parts)[1] == 0 || ((*parts)[1] >= row.StartStageNum &&
+                                                            (*parts)[1] <= row.EndStageNum + 1));
+        if (parts && stageOk && (*parts)[2] >= 0 && (*parts)[3] >= 0 && (*parts)[3] <= 2) {
           level.nowStageNum = (*parts)[1];
           level.remainMoveCount = (*parts)[2];
           level.isAllClear = (*parts)[3];
         } else {
-          eng::LogError("Stored ", stateKey, " \"", text, "\" is not four numbers; the level starts afresh");
+          eng::LogError("Stored ", stateKey, " \"", text, "\" is not a state of this level; the level starts afresh");
         }
       }
       level.startNum = row.StartStageNum;

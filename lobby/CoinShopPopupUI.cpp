@@ -356,7 +356,12 @@ void CoinShopPopupUI::OnClick(eng::Object* o) {
     VoiceManager::Instance()->Play_Voice("Voice_Btn_Lock_CommingSoon", 1.f);
   } else if (n == "extraList") {
     PopupPlayEffect("Effect_ButtonNormal", 1.f);
-    if (gm->GetInt_ChapterNumber() < 4) SetActive(GetObject(), "Popup/MetnPopup", true);
+    if (gm->GetInt_ChapterNumber() < 4) {
+      SetActive(GetObject(), "Popup/MetnPopup", true);
+    } else {
+      ClickCloseButton();
+      gm->ShowPanel_ExtraList();
+    }
   } else if (n == "BtnOption") {
     PopupPlayEffect("Effect_ButtonNormal", 1.f);
     gm->ShowOptionPopup();

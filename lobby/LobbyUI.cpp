@@ -289,6 +289,8 @@ void LobbyUI::OnClick(eng::Object* o) {
           if (eng::Object* h = hint.get()) h->SetActive(false);
         }, true);
       }
+    } else {
+      gm->ShowPanel_ExtraList();
     }
   } else if (n == "flower_add") {
     normal();
@@ -380,7 +382,8 @@ bool LobbyUI::PlayChapterOpeningTalk() {
 }
 
 eng::Routine LobbyUI::Co_ExtraStageOpen() {
-  // The extra-stage unlock notice comes with the extra stages; the lock badge goes after it.
+  // The unlock notice of the extra stages; the lock badge goes after it.
+  GameManager::Instance()->ShowPanel_UnlockExtraStage(1);
   co_await eng::WaitForSeconds(2.5);
   Show(extraLockIcon, false);
   OpenNextStartPopup(false);

@@ -3,4 +3,5 @@ target_sources(gh_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LobbyScrollView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LobbyTalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LobbyGlue.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StoryPanels.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StoryPanels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExtraList.cpp)

@@ -57,7 +57,7 @@ void FieldUILocal::SetCaptions() {
   if (eng::Label* l = sGoalPush.get()) l->SetText(LM::GetMsg("Game_GoalPush_Top"));
   if (eng::Label* l = sMove.get()) l->SetText(LM::GetMsg("Game_MoveCount"));
   if (eng::Label* l = sScore.get()) l->SetText(LM::GetMsg("Game_Score"));
-  if (eng::Label* l = sStage.get()) l->SetText(extra ? std::string("Level. ") : LM::GetMsg("Lobby_Start_Button"));
+  if (eng::Label* l = sStage.get()) l->SetText(extra ? LM::GetMsg("ExtraType_Level") + ". " : LM::GetMsg("Lobby_Start_Button"));
   if (eng::Label* l = sShuffle.get()) l->SetText(LM::GetMsg("Game_Suffle"));
   // The rest of the HUD's fixed texts.
   eng::Object* r = GetObject();

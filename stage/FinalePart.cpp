@@ -79,9 +79,8 @@ void FinalePart::FinaleResultOpen(bool extra) {
   stageflow::HudSetFinalStart(false);
   gm.mbShowStageClear = false;
   if (extra) {
-    // The extra-stage result popup belongs to the extra levels; until they exist the story
-    // result shows the clear.
-    eng::LogInfo("Stage flow: the extra-stage result popup is not in the game yet; showing the story result");
+    gm.ShowResultExtraPopup({}, [&gm] { gm.CB_ResultExtraUI_Next(); }, [&gm] { gm.CB_ResultExtraUI_GoLobby(); });
+    return;
   }
   gm.ShowResultPopup([&gm] { gm.CB_ResultUI_Retry(); }, [&gm] { gm.CB_ResultUI_Next(); },
                      [&gm] { gm.CB_ResultUI_GoLobby(); });

@@ -1,5 +1,7 @@
 #include "stage/ShopPopups.h"
 
+#include "stage/ExtraPopups.h"
+
 #include "core/GameManager.h"
 #include "core/MsgPopupUI.h"
 #include "core/PopupServices.h"
@@ -87,6 +89,7 @@ bool BoostShopPopupUI::Buy() {
   PopupPlayEffect("Effect_SuccessPurchase", 1.f);
   gm.SetBoostNum(BoostIndex_Shop, gm.GetBoostNum(BoostIndex_Shop) + kPack);
   if (StartPopupUI* p = gm.mStartPopup.get()) p->SetAfterBuyBoost(BoostIndex_Shop);
+  if (StartExtraPopup* p = gm.mStartExtraPopup.get()) p->SetAfterBuyBoost(BoostIndex_Shop);
   if (ResultPopupUI* p = gm.mResultPopupUI.get()) p->ResultSetAfterBuyBoost(BoostIndex_Shop);
   if (gm.mSceneType == SceneType::Lobby)
     if (LobbyUI* l = gm.mLobbyUI.get()) l->UpdateText();

@@ -32,30 +32,32 @@ using stagepopup::TrueFalse;
 // ---------------------------------------------------------------------------------------------
 // Layout types
 
+void RegisterStagePopupType(const char* name, std::function<UIContainer*(eng::Object&)> make) {
+  eng::Layouts::RegisterComponent(name, [make](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext& ctx) {
+    UIContainer* c = make(obj);
+    std::string tweenPath;
+    eng::Layouts::Read(j, "mTween", tweenPath);
+    if (!tweenPath.empty()) {
+      eng::Weak<UIContainer> self(c);
+      eng::Object* base = &obj;
+      std::string where = ctx.templatePath;
+      ctx.Later([self, base, tweenPath, where] {
+        UIContainer* container = self.get();
+        eng::Object* o = base->Find(tweenPath);
+        eng::Tweener* t = o ? o->GetComponent<eng::Tweener>() : nullptr;
+        if (container && t) container->mTween = t;
+        else if (container) eng::LogWarning(where, ": mTween path \"", tweenPath, "\" has no tweener");
+      });
+    }
+    return static_cast<eng::Component*>(c);
+  });
+}
+
 void EnsureStagePopupLayoutTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  auto reg = [](const char* name, auto make) {
-    eng::Layouts::RegisterComponent(name, [make](eng::Object& obj, const nlohmann::json& j, eng::LayoutContext& ctx) {
-      UIContainer* c = make(obj);
-      std::string tweenPath;
-      eng::Layouts::Read(j, "mTween", tweenPath);
-      if (!tweenPath.empty()) {
-        eng::Weak<UIContainer> self(c);
-        eng::Object* base = &obj;
-        std::string where = ctx.templatePath;
-        ctx.Later([self, base, tweenPath, where] {
-          UIContainer* container = self.get();
-          eng::Object* o = base->Find(tweenPath);
-          eng::Tweener* t = o ? o->GetComponent<eng::Tweener>() : nullptr;
-          if (container && t) container->mTween = t;
-          else if (container) eng::LogWarning(where, ": mTween path \"", tweenPath, "\" has no tweener");
-        });
-      }
-      return static_cast<eng::Component*>(c);
-    });
-  };
+  const auto reg = RegisterStagePopupType;
   reg("StartPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<StartPopupUI>(); });
   reg("ResultPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<ResultPopupUI>(); });
   reg("NoMovesPopupUI", [](eng::Object& o) -> UIContainer* { return o.AddComponent<NoMovesPopupUI>(); });

@@ -102,7 +102,10 @@ TurnHooks TurnPart::DefaultHooks() {
   h.resultFinale = [] { GameManager::Instance()->ResultFinale(); };
   h.resultFinaleExtra = [] { GameManager::Instance()->ResultFinaleExtraType1(); };
   h.checkExtraStageProgress = [] { return GameManager::Instance()->CheckExtraStageProgress(); };
-  h.showResultExtraPopup = [] { eng::LogInfo("Extra stage result"); };
+  h.showResultExtraPopup = [] {
+    GameManager& gm = *GameManager::Instance();
+    gm.ShowResultExtraPopup({}, [&gm] { gm.CB_ResultExtraUI_Next(); }, [&gm] { gm.CB_ResultExtraUI_GoLobby(); });
+  };
   h.showNoMovesPopup = [] {
     GameManager& gm = *GameManager::Instance();
     eng::LogInfo("Stage ", gm.miStageNo, ": no moves left, score ", gm.miTargetScore, "; the continue is offered");

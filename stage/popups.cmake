@@ -4,6 +4,8 @@ target_sources(gh_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FinalePart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StagePopupsPart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartPopupUI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExtraStagesPart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExtraPopups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultPopupUI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartBoosts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StageFlowHooks.cpp

@@ -326,6 +326,62 @@ TEST_F(TableReaderTest, ExtraStageRowsWithoutLevelsEndTheSetUp) {
   EXPECT_TRUE(log.Has("type 2 at row 2 has 0 levels"));
 }
 
+// Stored (or cloud-restored) progress texts are read only when they are a state of the table's
+// levels; anything else reads as no progress, and says so.
+TEST_F(TableReaderTest, StoredExtraStageTextsGoodAndBad) {
+  struct Case {
+    const char* pointer;
+    const char* state1;  // level 1 holds stages 6..10
+    int nowLevel, maxLevel, stage, moves, clear;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"1_1", "1_7_12_1", 1, 1, 7, 12, 1, false},   // a run with moves carried, reward waiting
+      {"1_1", "1_11_0_1", 1, 1, 11, 0, 1, false},   // finished: one past the last stage
+      {"1_1", "1_0_0_2", 1, 1, 0, 0, 2, false},     // no run, reward taken
+      {"0_1", "1_6_0_0", 0, 1, 6, 0, 0, false},
+      {"1_1", "1_5_3_0", 1, 1, 0, 0, 0, true},      // a stage of the level before
+      {"1_1", "1_12_0_1", 1, 1, 0, 0, 0, true},     // past the finished mark
+      {"1_1", "1_7_-2_0", 1, 1, 0, 0, 0, true},     // negative moves
+      {"1_1", "1_7_3_3", 1, 1, 0, 0, 0, true},      // no such clear state
+      {"1_1", "1_7_3", 1, 1, 0, 0, 0, true},        // a piece missing
+      {"1_1", "1_7_3_0_9", 1, 1, 0, 0, 0, true},    // a piece too many
+      {"1_1", "1_x_3_0", 1, 1, 0, 0, 0, true},
+      {"2_0", "1_7_3_0", 0, 0, 7, 3, 0, true},      // a level the table lacks
+      {"1", "1_7_3_0", 0, 0, 7, 3, 0, true},
+      {"", "", 0, 0, 0, 0, 0, true},
+  };
+  WriteAllTables();
+  std::vector<ExtraStageRow> rows(2);
+  for (int i = 0; i < 2; ++i) {
+    rows[i].Index = i + 1, rows[i].ReadOnly = "read", rows[i].Type = 1, rows[i].MaxLevelNum = 2;
+    rows[i].StartStageNum = 5 * i + 1, rows[i].EndStageNum = 5 * i + 5, rows[i].ContainStageNum = 5;
+    rows[i].RewardType = "Gold", rows[i].RewardAmount = 100;
+  }
+  assets.Write("Table/ExtraStageTable/GameTable_ExtraStageData", Pack<GameTableExtraStage::TableAll>(rows));
+  TableReader* tr = StartStore();
+  GameManager* gm = GameManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer) + " / " + c.state1);
+    gm->extraStageDic.clear();
+    EncryptedPlayerPrefs::SetString("Extra_1_Level", c.pointer);
+    EncryptedPlayerPrefs::SetString("Extra_1_State_1", c.state1);
+    datatest::LogCapture log;
+    tr->SettingExtraStageData();
+    const ExtraStageDataClass& e = gm->extraStageDic.at(1);
+    EXPECT_EQ(e.nowLevel, c.nowLevel);
+    EXPECT_EQ(e.nowClearMaxLevel, c.maxLevel);
+    const LevelData& l = e.levelDataArray.at(1);
+    EXPECT_EQ(l.nowStageNum, c.stage);
+    EXPECT_EQ(l.remainMoveCount, c.moves);
+    EXPECT_EQ(l.isAllClear, c.clear);
+    EXPECT_EQ(log.Has("Extra_1_"), c.logged);
+    // What was read is what is stored again: a bad text does not linger.
+    EXPECT_EQ(EncryptedPlayerPrefs::GetString("Extra_1_State_1"), "1_" + std::to_string(c.stage) + "_" +
+                                                                      std::to_string(c.moves) + "_" + std::to_string(c.clear));
+  }
+}
+
 TEST_F(TableReaderTest, StarPuzzleGoalTalkStagesAndNarration) {
   WriteAllTables();
   std::vector<StarPuzzleRow> puzzles(4);
