@@ -152,10 +152,10 @@ TEST_F(HudCaptionsTest, EveryCaptionFollowsTheLanguage) {
   gm->mCountryStr = "Kr";
   local->ChangeLanguage();
   EXPECT_EQ(text("Top/TopBar/MoveCount/Caption"), "이동");
-  // Extra play: the stage caption is "Level. " in every language.
+  // Extra play: the stage caption is the language's "Level. ".
   gm->nowGameType = StageValues::GameType::Type1;
   local->ChangeLanguage();
-  EXPECT_EQ(text("Top/TopBar/Stage/Caption"), "Level. ");
+  EXPECT_EQ(text("Top/TopBar/Stage/Caption"), "레벨. ");
   gm->nowGameType = StageValues::GameType::Normal;
   // The armed colour bomb's texts are the keys of skill 3.
   local->ChangeSkill(3);
