@@ -335,7 +335,7 @@ void ExtraTypeLevelUI::SettingLevelProgress(bool reset, float value) {
 }
 
 void ExtraTypeLevelUI::SettingRewardState() {
-  stageflow::PlayEffect("Effect_ButtonNormal");
+  // Silent: the box sounds only when it is pressed.
   auto* collider = rewardBtn.get() ? rewardBtn.get()->GetComponent<eng::BoxCollider>() : nullptr;
   eng::TweenScale* pulse = rewardPulse.get();
   auto stopPulse = [&] {
