@@ -199,3 +199,31 @@ TEST_F(MotionTest, EmptyMarksAndSpecialQueries) {
 }
 
 }  // namespace
+
+TEST_F(MotionTest, ASpawnCellBesideARingOfSlatesIsRefilledWhenItsBlockBursts) {
+  // A spawn cell whose block can neither fall nor slide out (slates below it, or round it) still
+  // gets a new block when its own block bursts; the blocks under the slates stay put.
+  struct Case {
+    const char* name;
+    std::vector<std::string> front;
+  };
+  const Case cases[] = {
+      {"above a closed ring", {"-", ". . . F1 F1 F1 . . .", ". . . F1 . F1 . . .", ". . . F1 F1 F1 . . ."}},
+      {"inside a ring at the top", {". . . F1 . F1 . . .", ". . . F1 F1 F1 . . ."}},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Build(Map(Blocks() + Grid("back", kCells) + Grid("front", _.c_str(), c.front)), first ? 200 : 0);
+    first = false;
+    gm->mgamestate = GameState::BlockWait;
+    ASSERT_GE(RunUntilInput(), 0);
+    BlockData* top = At(4, 0);
+    ASSERT_NE(top, nullptr);
+    top->Death(true, true, false, false);
+    gm->mgamestate = GameState::BlockWait;
+    ASSERT_GE(RunUntilInput(), 0) << BoardText();
+    EXPECT_NE(At(4, 0), nullptr) << BoardText();
+  }
+}
