@@ -71,6 +71,21 @@ TEST_F(ExtraPopupsTest, PicturesOfTheChallenge) {
       gm->mResultExtraPopupUI = nullptr;
       Frames(30);
     }
+    // The lobby's list of challenges with the reward waiting, and the notice that opens them.
+    gm->ExtraStageStateSave(1, 0, 6, 0, 1);
+    ASSERT_NE(gm->ShowPanel_ExtraList(), nullptr);
+    Frames(40);
+    EXPECT_TRUE(ActiveAt(gm->mPanelExtraListUI.get()->GetObject(), "Popup/Items/Item1/New"));
+    EXPECT_TRUE(ActiveAt(gm->mPanelExtraListUI.get()->GetObject(), "Popup/Items/Item2/Lock"));
+    Shot("challenges-" + Lang(lang) + ".png");
+    gm->HideAllPopup();
+    gm->mPanelExtraListUI = nullptr;
+    Frames(30);
+    ASSERT_NE(gm->ShowPanel_UnlockExtraStage(1), nullptr);
+    Frames(40);
+    Shot("unlock-" + Lang(lang) + ".png");
+    Frames(60 * 3);
+    EXPECT_EQ(gm->mPanelUnlockExtraStage.get(), nullptr);  // it closed by itself
     ASSERT_NE(gm->ShowExtraLevelRewardPopup(1), nullptr);
     Frames(40);
     Shot("reward-" + Lang(lang) + ".png");
