@@ -1,5 +1,7 @@
 #include "lobby/DropDownMenuUI.h"
 
+#include <utility>
+
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
 
@@ -19,6 +21,8 @@ void DropDownMenuUI::Awake() {
   Option = r->Find("BtnOption");
   Rangking = r->Find("Rangking");
   Google = r->Find("Google");
+  for (auto [o, down] : {std::pair{&Option, &downOption_}, {&Rangking, &downRangking_}, {&Google, &downGoogle_}})
+    if (eng::Object* obj = o->get()) *down = obj->localPosition;
   SetActiveFalse();
 }
 
@@ -36,12 +40,11 @@ void DropDownMenuUI::PlayDown() {
   if (folding) return;
   folding = true;
   SetCollFalse();
-  int k = 1;
-  for (auto* o : {&Option, &Rangking, &Google})
+  for (auto [o, down] : {std::pair{&Option, downOption_}, {&Rangking, downRangking_}, {&Google, downGoogle_}})
     if (eng::Object* obj = o->get()) {
       obj->SetActive(true);
       obj->localPosition = {0, 0, 0};
-      eng::Tweens::MoveLocalY(obj, -kStep * static_cast<float>(k++), kFoldSeconds).SetEase(eng::Ease::OutQuad).SetOwner(this);
+      eng::Tweens::MoveLocal(obj, down, kFoldSeconds).SetEase(eng::Ease::OutQuad).SetOwner(this);
     }
   if (eng::Object* n = Arrow_NewLabel.get()) n->SetActive(false);
   isPlayDown = true;
@@ -59,7 +62,7 @@ void DropDownMenuUI::PlayUp() {
   folding = true;
   SetCollFalse();
   for (auto* o : {&Option, &Rangking, &Google})
-    if (eng::Object* obj = o->get()) eng::Tweens::MoveLocalY(obj, 0.f, kFoldSeconds).SetEase(eng::Ease::OutQuad).SetOwner(this);
+    if (eng::Object* obj = o->get()) eng::Tweens::MoveLocal(obj, {0, 0, 0}, kFoldSeconds).SetEase(eng::Ease::OutQuad).SetOwner(this);
   isPlayDown = false;
   Invoke(kFoldSeconds, [this] { SetActiveFalse(); });
 }

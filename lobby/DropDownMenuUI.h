@@ -1,7 +1,9 @@
 #pragma once
 // The lobby's fold-out menu in the top right: the arrow folds down the options, ranking and
-// games-service buttons and folds them up again. Taps during a fold cannot arrive: the colliders
-// are off until the fold has ended.
+// games-service buttons and folds them up again. Each button's place in the layout is where it
+// sits folded down (beside the right column's buttons, clear of them); folded up it hides
+// behind the arrow. Taps during a fold cannot arrive: the colliders are off until the fold has
+// ended.
 #include "engine/Engine.h"
 
 class DropDownMenuUI : public eng::Component {
@@ -20,5 +22,7 @@ class DropDownMenuUI : public eng::Component {
   void FlipArrow(bool up);
 
   static constexpr float kFoldSeconds = 0.25f;
-  static constexpr float kStep = 112.f;  // units between the buttons when folded down
+
+ private:
+  eng::Vec3 downOption_, downRangking_, downGoogle_;  // the folded-down places, from the layout
 };

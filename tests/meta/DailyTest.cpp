@@ -38,6 +38,12 @@ class DailyTest : public ::testing::Test {
             gm().GetItemNum(3), gm().GetItemNum(2)};
   }
   void Tap(const std::string& path) { run->TapPath(path); }
+  // A collider's clickable rectangle in canvas units (the lobby has no turned objects).
+  static eng::Rect WorldRect(const eng::BoxCollider& c) {
+    const eng::Rect l = c.LocalRect();
+    const eng::Vec3 p = c.GetObject()->WorldPosition(), s = c.GetObject()->WorldScale();
+    return {p.x + l.xMin * s.x, p.y + l.yMin * s.y, p.x + l.xMax * s.x, p.y + l.yMax * s.y};
+  }
 };
 
 TEST_F(DailyTest, AttendanceRewardBands) {
@@ -255,6 +261,21 @@ TEST_F(DailyTest, DropDownMenuFoldsOpenAndShut) {
   Tap("UI Root/LobbyUI/Top/DropDownList/Arrow");  // during the fold: no collider
   EXPECT_TRUE(menu->isPlayDown);
   run->RunSeconds(0.5);
+  // Folded down, the menu's buttons sit clear of every other button the lobby shows.
+  eng::Object* lobby = eng::Object::FindGlobal("UI Root/LobbyUI");
+  std::vector<eng::BoxCollider*> buttons;
+  lobby->GetComponentsInChildren(buttons);
+  int checked = 0;
+  for (eng::Object* own : {menu->Arrow.get(), menu->Option.get(), menu->Rangking.get(), menu->Google.get()}) {
+    ASSERT_TRUE(own && own->ActiveInHierarchy());
+    const eng::Rect r = WorldRect(*own->GetComponent<eng::BoxCollider>());
+    for (eng::BoxCollider* b : buttons) {
+      if (b->GetObject()->IsChildOf(menu->GetObject())) continue;
+      ++checked;
+      EXPECT_TRUE(r.Intersect(WorldRect(*b)).Empty()) << own->Name() << " covers " << b->GetObject()->Path();
+    }
+  }
+  EXPECT_GT(checked, 0);
   Tap("UI Root/LobbyUI/Top/DropDownList/Arrow");
   run->RunSeconds(0.5);
   EXPECT_FALSE(menu->isPlayDown);
