@@ -290,7 +290,8 @@ void FieldUI::StartStage() {
 
 void FieldUI::ChooseBackground() {
   GameManager* gm = GameManager::Instance();
-  int picture = 6;
+  // Backgrounds 0-11 are the twelve chapters'; the extra stages' picture comes after them.
+  int picture = 12;
   if (gm->nowGameType == StageValues::GameType::Normal) {
     const int chapter = ChapterOfStage(gm->miStageNo);
     if (chapter < 0) eng::LogWarning("HUD: stage ", gm->miStageNo, " lies in no chapter; first background used");

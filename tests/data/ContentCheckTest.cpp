@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -92,6 +93,60 @@ TEST(ContentCheck, ChaptersAndExtraTypesHaveTheirNames) {
   need("ChapterTable/GameTable_ChapterTable.json", "ChapterNum", "ChapterName_", "");
   need("ExtraStageTable/GameTable_ExtraStageData.json", "Type", "ExtraType", "_Title");
   EXPECT_TRUE(missing.empty()) << Report(missing);
+}
+
+// Every chapter of the chapter table has its own board background (the pictures of
+// content/art/BackGroundImg in name order: chapter N's is the N-th, the extra stages' comes after
+// the chapters') and its own island on the lobby button and the chapter carousel (island_NN of
+// lobby.json: more than the shared base and the number badge, and unlike every other island).
+TEST(ContentCheck, EveryChapterHasItsBackgroundAndIsland) {
+  const char* src = "ChapterTable/GameTable_ChapterTable.json";
+  std::vector<int> chapters;
+  const nlohmann::ordered_json table = LoadJson(kTables / src);
+  for (auto& row : table["TableDialogArray"])
+    if (row.value("ReadOnly", "") == "read") chapters.push_back(row.value("ChapterNum", 0));
+  ASSERT_FALSE(chapters.empty());
+
+  std::vector<std::string> backgrounds;
+  for (auto& e : fs::directory_iterator(kSource / "content/art/BackGroundImg"))
+    if (e.path().extension() == ".json") backgrounds.push_back(e.path().stem().string());
+  std::sort(backgrounds.begin(), backgrounds.end());
+  const nlohmann::ordered_json lobby = LoadJson(kSource / "content/art/lobby.json")["sprites"];
+
+  std::vector<tablegen::Problem> problems;
+  std::map<std::string, int> islandOwn;
+  for (size_t i = 0; i < chapters.size(); ++i) {
+    const int ch = chapters[i];
+    const std::string where = "chapter " + std::to_string(ch);
+    const size_t key = static_cast<size_t>(ch - 1);
+    if (key >= backgrounds.size() || backgrounds[key].find("_Extra_") != std::string::npos)
+      problems.push_back({src, static_cast<int>(i + 1), where + " has no board background of its own"});
+    char island[16];
+    std::snprintf(island, sizeof island, "island_%02d", ch);
+    if (!lobby.contains(island)) {
+      problems.push_back({"lobby.json", 0, where + ": " + island + " is missing"});
+      continue;
+    }
+    const auto& layers = lobby[island]["layers"];
+    constexpr size_t kBase = 3, kBadge = 2;
+    if (layers.size() <= kBase + kBadge) {
+      problems.push_back({"lobby.json", 0, where + ": " + island + " is an empty island"});
+      continue;
+    }
+    const std::string own = nlohmann::ordered_json(std::vector<nlohmann::ordered_json>(
+                                                      layers.begin() + kBase, layers.end() - kBadge))
+                                .dump();
+    if (auto [it, fresh] = islandOwn.emplace(own, ch); !fresh)
+      problems.push_back({"lobby.json", 0, where + ": " + island + " draws the same as chapter " + std::to_string(it->second)});
+  }
+  for (size_t i = 0; i < backgrounds.size(); ++i) {
+    const std::string& name = backgrounds[i];
+    if (!LoadJson(kSource / "content/art/BackGroundImg" / (name + ".json"))["sprites"].contains(name))
+      problems.push_back({name + ".json", 0, "holds no sprite named like the file"});
+    if (name.find("_Extra_") != std::string::npos && i != chapters.size())
+      problems.push_back({name + ".json", 0, "the extra stages' background must come right after the chapters'"});
+  }
+  EXPECT_TRUE(problems.empty()) << Report(problems);
 }
 
 // Rules the game relies on when it picks rows: seven live daily missions (one per weekday from

@@ -67,7 +67,7 @@ TEST_F(FlowPlay, FakeTitleToTitleStartButtonAfterEveryLoaderThenLobby) {
   EXPECT_EQ(gm->mPangBlockDataRingBuffer.GetCount(), 180);
   EXPECT_EQ(gm->mPangBomb2DataRingBuffer.GetCount(), 4);
   EXPECT_EQ(RecollectionTextureLoader::FakeLoadingCount(), 8);
-  EXPECT_EQ(RecollectionTextureLoader::FieldBackTextureCount(), 7);
+  EXPECT_EQ(RecollectionTextureLoader::FieldBackTextureCount(), 13);
   ASSERT_TRUE(gm->BossStageHp_Dic.count(395));
   EXPECT_EQ(gm->BossStageHp_Dic.at(395), 199);
   EXPECT_FALSE(gm->BossStageHp_Dic.count(1));
