@@ -205,7 +205,13 @@ void FieldUI::SettingMissionPopUpIcon(int index, eng::Object* grid) {
   eng::Object* o = eng::Layouts::Instantiate("Prefabs/UI/Goal", grid);
   if (!o) return;
   if (eng::Object* icon = o->Find("GoalIcon"))
-    if (auto* s = icon->GetComponent<eng::Sprite>()) s->SetSpriteName(GetMissionIconName(type, index));
+    if (auto* s = icon->GetComponent<eng::Sprite>()) {
+      const std::string name = GetMissionIconName(type, index);
+      s->SetSpriteName(name);
+      // A goal with no picture of its own (the boss, whose medallion stands beside it) shows
+      // none rather than the missing picture.
+      icon->SetActive(!name.empty());
+    }
   if (eng::Object* label = o->Find("Label"))
     if (auto* l = label->GetComponent<eng::Label>()) l->SetText(GetMissionText(type, index));
   Reposition(grid);

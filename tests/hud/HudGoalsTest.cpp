@@ -156,6 +156,21 @@ TEST_F(HudGoals, AnnouncementShowsEverySlotButEmptyOnes) {
   EXPECT_EQ(text(1), "900");
 }
 
+TEST_F(HudGoals, TheBossSlotOfTheAnnouncementShowsNoMissingPicture) {
+  StartStage({Map("BossAnnounce", "moves 20\nmission Boss_Stage 0\nmission Block Green 7\n")});
+  RunFrames(60);
+  eng::Object* grid = HudObj("ShowMission/GoalPush/Grid");
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->ChildCount(), 2u);
+  for (size_t i = 0; i < grid->ChildCount(); ++i) {
+    eng::Object* icon = grid->Child(i)->Find("GoalIcon");
+    ASSERT_TRUE(icon);
+    const std::string name = icon->GetComponent<eng::Sprite>()->spriteName();
+    EXPECT_EQ(icon->ActiveSelf(), !name.empty()) << "entry " << i << " '" << name << "'";
+  }
+  EXPECT_TRUE(grid->Child(1)->Find("GoalIcon")->ActiveSelf());
+}
+
 TEST_F(HudGoals, ScoreTextBarAndStars) {
   StartStage({Map("Score", "moves 20\nmission Score 100\n")});
   RunFrames(5);
