@@ -5,6 +5,7 @@
 
 #include "board/GimmickLooks.h"
 #include "engine/Widgets.h"
+#include "tests/support/BoardRows.h"
 
 namespace {
 
@@ -15,28 +16,7 @@ class CaveBagBlockerTest : public MatchFixture {
   // Nine rows over a filler of orange, green, blue and purple that holds no run; the map's
   // refill brings only these four, so red and yellow appear only where a test puts them.
   static std::string Rows(const std::vector<std::string>& overlay) {
-    static const char filler[] = {'O', 'G', 'B', 'P'};
-    std::string out = "blocks\n";
-    for (int y = 0; y < 9; ++y) {
-      std::vector<std::string> over;
-      if (y < static_cast<int>(overlay.size())) {
-        std::string cur;
-        for (char c : overlay[static_cast<size_t>(y)] + " ") {
-          if (c != ' ') {
-            cur += c;
-          } else if (!cur.empty()) {
-            over.push_back(cur);
-            cur.clear();
-          }
-        }
-      }
-      for (int x = 0; x < 9; ++x) {
-        std::string tok(1, filler[(x + 2 * y) % 4]);
-        if (x < static_cast<int>(over.size()) && over[static_cast<size_t>(x)] != ".") tok = over[static_cast<size_t>(x)];
-        out += tok + (x < 8 ? " " : "\n");
-      }
-    }
-    return out;
+    return "blocks\n" + testsupport::BlockRows(overlay, {'O', 'G', 'B', 'P'});
   }
   void BuildBoard(const std::string& grids, const std::string& missions) {
     Build(Map(grids + Grid("back", kCells), missions, "Orange Green Blue Purple"));

@@ -5,6 +5,7 @@
 #include "board/TileHitPart.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "tests/support/BoardRows.h"
 
 void StageFixture::SetUp() {
   engine.RegisterScene("Game", [](eng::Scene&) {});
@@ -30,27 +31,8 @@ void StageFixture::TearDown() {
 
 std::string StageFixture::Map(const std::string& name, const std::string& header,
                               const std::vector<std::string>& blocks, const char* colours) {
-  static const char filler[] = {'O', 'Y', 'G', 'B', 'P'};
   std::string s = "map " + name + "\nscore 100\ncolours " + colours + "\n" + header + "blocks\n";
-  for (int y = 0; y < 9; ++y) {
-    std::vector<std::string> over;
-    if (y < static_cast<int>(blocks.size())) {
-      std::string cur;
-      for (char c : blocks[static_cast<size_t>(y)] + " ") {
-        if (c != ' ') {
-          cur += c;
-        } else if (!cur.empty()) {
-          over.push_back(cur);
-          cur.clear();
-        }
-      }
-    }
-    for (int x = 0; x < 9; ++x) {
-      std::string tok(1, filler[(x + 2 * y) % 5]);
-      if (x < static_cast<int>(over.size()) && over[static_cast<size_t>(x)] != ".") tok = over[static_cast<size_t>(x)];
-      s += tok + (x < 8 ? " " : "\n");
-    }
-  }
+  s += testsupport::BlockRows(blocks, {'O', 'Y', 'G', 'B', 'P'});
   s += "back\n";
   for (int y = 0; y < 9; ++y) s += "# # # # # # # # #\n";
   return s;
