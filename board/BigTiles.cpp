@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/CellData.h"
+#include "board/GimmickLooks.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
 
@@ -14,17 +15,7 @@ constexpr float kPitch = 75.f;
 
 // A child at `path` below `root` (made with the objects on its way when missing) with a sprite.
 eng::Object* Part(eng::Object* root, const std::string& path, const std::string& sprite, eng::Vec2 size, int depth) {
-  eng::Object* at = root;
-  size_t from = 0;
-  while (at && from <= path.size()) {
-    const size_t slash = path.find('/', from);
-    const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    eng::Object* next = at->Find(name);
-    if (!next) next = at->CreateChild(name);
-    at = next;
-    if (slash == std::string::npos) break;
-    from = slash + 1;
-  }
+  eng::Object* at = gimmicklook::MadePath(root, path);
   if (!at) return nullptr;
   if (!sprite.empty()) {
     auto* sp = at->GetComponent<eng::Sprite>();

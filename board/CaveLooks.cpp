@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/CellData.h"
+#include "board/GimmickLooks.h"
 #include "engine/Tween.h"
 #include "engine/Widgets.h"
 
@@ -14,21 +15,7 @@ constexpr const char* kCave = "MissionObj/Cave";
 constexpr const char* kAirplane = "MissionObj/Cave/Airplane";
 constexpr const char* kDoor = "MissionObj/Cave/Door";
 
-// The child at `path` (its objects made on the way), active.
-eng::Object* Made(eng::Object* root, const std::string& path) {
-  eng::Object* at = root;
-  size_t from = 0;
-  while (at) {
-    const size_t slash = path.find('/', from);
-    const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    eng::Object* next = at->Find(name);
-    if (!next) next = at->CreateChild(name);
-    at = next;
-    if (slash == std::string::npos) break;
-    from = slash + 1;
-  }
-  return at;
-}
+eng::Object* Made(eng::Object* root, const std::string& path) { return gimmicklook::MadePath(root, path); }
 
 eng::Sprite* SpriteOf(eng::Object* o, int depth) {
   if (!o) return nullptr;

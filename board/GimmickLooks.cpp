@@ -15,6 +15,21 @@ eng::Object* Child(const CellData* cell, const std::string& name) {
 
 }  // namespace
 
+eng::Object* MadePath(eng::Object* root, const std::string& path) {
+  eng::Object* at = root;
+  size_t from = 0;
+  while (at) {
+    const size_t slash = path.find('/', from);
+    const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    eng::Object* next = at->Find(name);
+    if (!next) next = at->CreateChild(name);
+    at = next;
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  return at;
+}
+
 eng::Sprite* Piece(CellData* cell, const std::string& name, int depth, eng::Vec2 size) {
   eng::Object* o = cell ? cell->GetObject() : nullptr;
   if (!o) return nullptr;

@@ -16,6 +16,8 @@ namespace gimmicklook {
 
 // The cell's child at `name` (made on first use, hidden until shown), with its sprite at the
 // given depth and size in UI units.
+// The child at `path` ("A/B/C") below `root`, the objects on its way made where missing.
+eng::Object* MadePath(eng::Object* root, const std::string& path);
 eng::Sprite* Piece(CellData* cell, const std::string& name, int depth, eng::Vec2 size = {75, 75});
 // Shows the piece with the picture; an empty picture hides it.
 void Show(CellData* cell, const std::string& name, const std::string& sprite, int depth, eng::Vec2 size = {75, 75});
