@@ -1,10 +1,14 @@
 #pragma once
-// The stage screen played as a player plays it: stages of hand-made maps, swaps dragged on the
-// board until a result popup opens, the story talk and the continue offer tapped through.
+// The stage screen played as a player plays it: stages of hand-made maps or shipped ones, swaps
+// dragged on the board until a result popup opens, the story talk and the continue offer tapped
+// through.
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "stage/HudHooks.h"
 #include "tests/board/ShippedStages.h"
 #include "tests/stagepopups/StagePopupsFixture.h"
 
@@ -80,25 +84,43 @@ class PlayThroughFixture : public StagePopupsFixture {
     eng::Input::PointerUp({w.x + by.x, w.y + by.y});
     engine.RunFrame();
   }
-  // Swaps that make a run, played one after another until the result popup opens; the number of
-  // moves played. The story talk before the finale is tapped through as it comes.
-  int PlayUntilResult(int maxMoves) {
-    RunFinder finder(*gm, [this](int idx) { return gm->GetBlockData(idx); });
-    eng::Random picker(7);
+  // The next swap to drag (the block's cell and direction); false when none is seen.
+  using Chooser = std::function<bool(int& idx, Direction& dir)>;
+  // A player who drags any swap that makes a run, drawn with a stream of `seed`.
+  Chooser AnyRun(uint64_t seed = 7) {
+    auto finder = std::make_shared<RunFinder>(*gm, [this](int idx) { return gm->GetBlockData(idx); });
+    auto picker = std::make_shared<eng::Random>(seed);
+    return [finder, picker](int& idx, Direction& dir) { return finder->FindSwap(*picker, idx, dir); };
+  }
+  // The board takes a drag: play waits for input, no walk, pass or gimmick attack plays, and no
+  // popup is over the board.
+  bool TakesDrag() const {
+    return gm->mgamestate == GameState::InputWait && !gm->mbStageComplete && Top() == field->GetObject() &&
+           !hud::WayCharacterWalking(*gm) && !hud::MovePassesPending(*gm) && !hud::GimmickAttackPlaying(*gm);
+  }
+  // Swaps chosen by `choose` (default: any run), dragged one after another until the result
+  // popup opens; the number of moves played. A swap is chosen after a frame at rest, once the
+  // turn loop has checked the goals. The story talk before the finale is tapped through as it
+  // comes.
+  int PlayUntilResult(int maxMoves, Chooser choose = {}) {
+    if (!choose) choose = AnyRun();
     int played = 0;
-    for (int f = 0; f < 60 * 120 && !gm->mResultPopupUI.get() && !gm->mResultExtraPopupUI.get(); ++f) {
+    bool rested = false;
+    for (int f = 0; f < 60 * 300 && !gm->mResultPopupUI.get() && !gm->mResultExtraPopupUI.get(); ++f) {
       if (TopName() == "Panel_CharacterTalk") TapThroughTalk();
       if (TopName() == "NoMovesPopup") GiveUpContinue();
-      if (played < maxMoves && gm->mgamestate == GameState::InputWait && !gm->mbStageComplete &&
-          Top() == field->GetObject()) {
+      const bool takes = played < maxMoves && TakesDrag();
+      if (takes && rested) {
+        rested = false;
         int idx = 0;
         Direction dir = Direction::None;
-        if (finder.FindSwap(picker, idx, dir)) {
+        if (choose(idx, dir)) {
           Drag(gm->GetBlockData(idx), dir);
           ++played;
           continue;
         }
       }
+      rested = takes;
       engine.RunFrame();
     }
     return played;

@@ -262,12 +262,8 @@ double ValueOfSwap(const Snapshot& s, int a, int b) {
   return ValueOfHits(s, hits, runs, bonus);
 }
 
-struct Swap {
-  int cell = -1;
-  Direction dir = Direction::None;
-};
+}  // namespace
 
-// The best swap by the rule, leaving out the refused ones; cell -1 when there is none.
 Swap ChooseSwap(GameManager& gm, eng::Random& picker, const std::set<std::pair<int, int>>& refused) {
   const Snapshot s = TakeSnapshot(gm);
   double best = -1;
@@ -287,6 +283,8 @@ Swap ChooseSwap(GameManager& gm, eng::Random& picker, const std::set<std::pair<i
   if (top.empty()) return {};
   return top[static_cast<size_t>(picker.Range(0, static_cast<int>(top.size())))];
 }
+
+namespace {
 
 // --- Play -----------------------------------------------------------------------------------
 

@@ -11,9 +11,17 @@
 // game's shuffle.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "blocks/BlockType.h"
 #include "board/StageMap.h"
+
+class GameManager;
+namespace eng {
+class Random;
+}
 
 namespace stagebot {
 
@@ -54,6 +62,16 @@ class Session {
   bool mReady = false;
   std::string mError;
 };
+
+// A swap: the block at `cell` (x + 9 y) toward `dir`.
+struct Swap {
+  int cell = -1;
+  Direction dir = Direction::None;
+};
+
+// The swap the rule plays on the board as it stands (ties drawn with `picker`), leaving out the
+// refused ones (pairs of cell and direction); cell -1 when there is none.
+Swap ChooseSwap(GameManager& gm, eng::Random& picker, const std::set<std::pair<int, int>>& refused = {});
 
 // One result as a line of tab-separated fields, and back.
 std::string ToLine(const Result& r);
