@@ -95,9 +95,12 @@ FontCache& Fonts() {
 }
 unsigned gGeneration = 1;
 
+// Chinese and Japanese characters, after which a line may break. Korean is written with spaces
+// between words and breaks there like English: its syllables and letters are not in this set.
 bool IsCjk(uint32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x2e80 && cp <= 0x9fff) || (cp >= 0xac00 && cp <= 0xd7af) ||
-         (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x3000 && cp <= 0x30ff);
+  const bool hangul = (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x3130 && cp <= 0x318f) || (cp >= 0xac00 && cp <= 0xd7af);
+  return !hangul && ((cp >= 0x2e80 && cp <= 0x9fff) || (cp >= 0xf900 && cp <= 0xfaff) ||
+                     (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x3000 && cp <= 0x30ff));
 }
 
 // Decodes one UTF-8 code point at s[i]; advances i.
@@ -178,8 +181,8 @@ SDL_Surface* PrintText(std::string_view text, const TextStyle& st, TextMetrics* 
   if (metrics) *metrics = {};
   if (!font) return nullptr;
 
-  // Tokens: words, spaces and line breaks, each with its colour. CJK characters are words of
-  // their own so lines can break between any two.
+  // Tokens: words, spaces and line breaks, each with its colour. Chinese and Japanese characters
+  // are words of their own so lines can break between any two.
   std::vector<TextRun> runs;
   if (st.markup) runs = ParseMarkup(text);
   else runs.push_back(TextRun{std::string(text), 0xffffff, false});

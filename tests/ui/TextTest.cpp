@@ -64,6 +64,28 @@ TEST_F(LabelTest, WrapsToWidthAndMeasuresCjk) {
   }
 }
 
+TEST_F(LabelTest, KoreanBreaksBetweenWordsJapaneseBetweenCharacters) {
+  auto* l = Object::Create("L")->AddComponent<Label>();
+  l->fontSize = 30;
+  struct Case {
+    const char* firstLine;  // what fits on the first line when any character may end it
+    const char* text;
+    int lines;
+  };
+  // Width for the first line: a Korean word is never split ("가나 다" / "라 마바" would be two
+  // lines), Japanese may end a line after any character.
+  const Case cases[] = {{"가나 다", "가나 다라 마바", 3}, {"かな か", "かな かな かな", 2}};
+  for (const Case& c : cases) {
+    l->width = 0;
+    l->SetText(c.firstLine);
+    const Vec2 first = l->PrintedSize();
+    l->width = static_cast<int>(first.x) + 2;
+    l->SetText(c.text);
+    const float lines = l->PrintedSize().y / first.y;
+    EXPECT_NEAR(lines, static_cast<float>(c.lines), 0.4f) << c.text;
+  }
+}
+
 TEST_F(LabelTest, DrawsMarkupColours) {
   Object* o = Object::Create("L");
   auto* l = o->AddComponent<Label>();
