@@ -424,6 +424,8 @@ void LobbyUI::CheckChapterState() {
     if (c < n) {
       gm->SetInt_IsEpAllEnd(0);
       gm->SetInt_ChapterNumber(c + 1);
+      Localizing_Funtion();
+      ChangeIslandImg();
     }
     return;
   }
@@ -437,6 +439,10 @@ void LobbyUI::CheckChapterState() {
     if (gm->GetInt_IsEpAllEnd() == 0) gm->SetInt_IsEpAllEnd(1);
   } else {
     gm->SetInt_ChapterNumber(c + 1);
+    // The top plate and the chapter button name the new chapter at once (the start popup opens
+    // over them after the chapter's talk).
+    Localizing_Funtion();
+    ChangeIslandImg();
   }
 }
 

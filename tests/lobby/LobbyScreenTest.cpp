@@ -60,6 +60,23 @@ TEST_F(LobbyScreenTest, ChapterAdvance) {
   }
 }
 
+// A chapter's last stage cleared: the next press moves on to the next chapter, and the lobby
+// under its talk and start popup names that chapter, not the one just finished.
+TEST_F(LobbyScreenTest, TheNextChaptersPressRenamesThePlateAndTheChapterButton) {
+  TableReader* t = TableReader::instance;
+  ReturningPlayer(t->ChapterStructDic.at(8).ch_EndNum);
+  gm->SetInt_ChapterNumber(8);
+  LobbyUI* lobby = EnterLobby();
+  const std::string plate = "UI Root/LobbyUI/Top/ChapterPlate/Label";
+  EXPECT_EQ(Text(plate), "Chapter 8  Stormy Cliffs");
+  Tap(lobby->stageStartBtn.get());
+  ASSERT_EQ(TopName(), "Panel_Dialogue") << "chapter 9's opening talk";
+  EXPECT_EQ(Text(plate), "Chapter 9  Coral Gardens");
+  auto* island = eng::Object::FindGlobal("UI Root/LobbyUI/Bottom/StageListBtn/Island")->GetComponent<eng::Sprite>();
+  ASSERT_NE(island, nullptr);
+  EXPECT_EQ(island->spriteName(), "island_09");
+}
+
 TEST_F(LobbyScreenTest, FirstPressPlaysTheChapterOpeningTalkBeforeTheStartPopup) {
   ReturningPlayer(0);
   gm->SetFirstAccess(1);
