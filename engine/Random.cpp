@@ -9,6 +9,7 @@ uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr uint64_t kGameplayStart = 1, kPresentationStart = 2;
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -46,16 +47,20 @@ float Random::Range(float min, float max) {
 }
 
 Random& Random::Gameplay() {
-  static Random r(1);
+  static Random r(kGameplayStart);
   return r;
 }
 Random& Random::Presentation() {
-  static Random r(2);
+  static Random r(kPresentationStart);
   return r;
 }
 void Random::SeedAll(uint64_t seed) {
   Gameplay().Seed(seed * 2 + 1);
   Presentation().Seed(seed * 2 + 2);
+}
+void Random::ResetAll() {
+  Gameplay().Seed(kGameplayStart);
+  Presentation().Seed(kPresentationStart);
 }
 
 }  // namespace eng

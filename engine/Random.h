@@ -22,6 +22,9 @@ class Random {
   static Random& Presentation();
   // Seeds every global stream from one seed (each stream gets its own derived seed).
   static void SeedAll(uint64_t seed);
+  // Puts every global stream back where a new process starts it, so a test in a long test
+  // program draws what it draws when run on its own.
+  static void ResetAll();
 
  private:
   uint64_t s_[4];

@@ -44,6 +44,8 @@ class BoardTest : public ::testing::Test {
   std::vector<std::string> logs;
 
   void SetUp() override {
+    // Start colours are drawn from the gameplay stream: every test starts it afresh, whatever ran before.
+    eng::Random::ResetAll();
     engine.RegisterScene("Empty", [](eng::Scene&) {});
     engine.LoadSceneNow("Empty");
     eng::SetLogSink([this](eng::LogLevel, const std::string& s) { logs.push_back(s); });

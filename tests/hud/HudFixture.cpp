@@ -6,11 +6,14 @@
 #include "core/UIContainer.h"
 #include "engine/Layouts.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "stage/HudEntry.h"
 #include "tests/board/ShippedStages.h"
 
 void HudFixture::SetUp() {
+  // The stage's draws (the partner, refill colours) start where they start in a process of its own.
+  eng::Random::ResetAll();
   eng::Resources::SetRoot(GH_TEST_ASSETS_DIR);
   eng::Layouts::ClearCache();
   engine.RegisterScene("Game", [](eng::Scene&) {});
