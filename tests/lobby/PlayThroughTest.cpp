@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,10 +41,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One run of the game from its first scene, as the executable runs it.
+// One run of the game from its first scene, as the executable runs it, on a desktop in English
+// (a new player's language is the desktop's; the texts read below are the English ones).
 class GameRun {
  public:
   explicit GameRun(const fs::path& dataDir) : prefs_(dataDir / "prefs.json") {
+    if (const char* l = std::getenv("LC_ALL")) desktopLocale_ = l;
+    setenv("LC_ALL", "en_US.UTF-8", 1);
     prefs_.Load();
     platform::SetPrefs(&prefs_);
     eng::Resources::SetRoot(GH_TEST_ASSETS_DIR);
@@ -65,6 +69,8 @@ class GameRun {
     ui_.reset();
     engine_.reset();
     platform::SetPrefs(nullptr);
+    if (desktopLocale_) setenv("LC_ALL", desktopLocale_->c_str(), 1);
+    else unsetenv("LC_ALL");
   }
 
   eng::Engine& engine() { return *engine_; }
@@ -124,6 +130,7 @@ class GameRun {
 
  private:
   platform::PrefStore prefs_;
+  std::optional<std::string> desktopLocale_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::UISystem> ui_;
 };
