@@ -1,5 +1,7 @@
 #include "core/UIContainer.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/GameManager.h"
@@ -128,7 +130,12 @@ void UIContainer::ShowInit(float fadeDeep, bool bTransform) {
     eng::Panel* own = GetObject()->GetComponent<eng::Panel>();
     if (top && top->GetComponent<eng::Panel>() && own) {
       eng::Panel* rootPanel = root ? root->GetComponent<eng::Panel>() : nullptr;
-      const int order = (rootPanel ? rootPanel->sortingOrder : 0) + 3 * gm->GetCountUIFocusStack();
+      int order = (rootPanel ? rootPanel->sortingOrder : 0) + 3 * gm->GetCountUIFocusStack();
+      // Above every screen already open (some keep the order of their layout), with room for the
+      // dimmer in between, so a popup over a popup dims the one beneath.
+      for (auto& entry : gm->mUIFocusStack)
+        if (eng::Object* o = entry.get(); o && o != GetObject())
+          if (auto* p = o->GetComponent<eng::Panel>()) order = std::max(order, p->EffectiveSortingOrder() + 3);
       own->useSortingOrder = true;
       own->sortingOrder = order;
       own->depth = order;

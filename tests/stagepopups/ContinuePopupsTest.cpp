@@ -279,6 +279,12 @@ TEST_F(ContinuePopupsTest, DecliningTheRefillFromAFailedResultGoesToTheLobby) {
   ASSERT_EQ(TopName(), "NoFlowerPopup");
   NoFlowerPopup* p = Top()->GetComponent<NoFlowerPopup>();
   EXPECT_EQ(p->mUIObject.get(), result) << "the result is held by its own handle";
+  // The result beneath is dimmed: the dimmer sits between the two popups.
+  auto order = [](eng::Object* o) { return o->GetComponent<eng::Panel>()->EffectiveSortingOrder(); };
+  eng::Object* fade = gm->LoadingRootObject()->Find("Fade/PopupFade");
+  ASSERT_TRUE(fade && fade->ActiveInHierarchy());
+  EXPECT_LT(order(result->GetObject()), order(fade));
+  EXPECT_LT(order(fade), order(p->GetObject()));
   Tap(Top()->Find("Popup/Top/BtnClose"));
   EXPECT_TRUE(UntilScene("Lobby"));
 }
