@@ -93,9 +93,18 @@ struct Stage {
     eng::Object* top = gm->PeekUIFocus();
     return top && top->Name() == "Panel_CharacterTalk";
   }
+  // The stage never ends: its counted goals are put out of reach, and a stage whose goals are
+  // all on the board (stage 1's slates, which the first pair breaks) gets a score goal out of
+  // reach in a free slot, which the HUD does not show. Without it the stage is cleared after the
+  // first pair and its closing talk covers the rest of the benchmark.
   void KeepGoing() {
-    if (auto* m = const_cast<MapData*>(gm->mCurMapData))
+    if (auto* m = const_cast<MapData*>(gm->mCurMapData)) {
+      auto& types = m->m_ListMissionType;
+      if (std::find(types.begin(), types.end(), MissionType::Score) == types.end())
+        if (auto free = std::find(types.begin(), types.end(), MissionType::None); free != types.end())
+          *free = MissionType::Score;
       for (int& goal : m->miM_Count) goal = 1 << 30;
+    }
     gm->miMoveCount = 99;
   }
   static bool Plain(const BlockData* b) {
