@@ -255,6 +255,7 @@ const GpuTexture& Upload(AtlasState& s, int page) {
   SDL_SetTextureBlendMode(p.tex.tex, SDL_BLENDMODE_BLEND);
   p.tex.w = p.pixels->w;
   p.tex.h = p.pixels->h;
+  p.tex.id = NewTextureId();  // its pixels never change: scaled copies of it may be kept
   p.gen = detail::TextureGeneration();
   SDL_FreeSurface(p.pixels);
   p.pixels = nullptr;

@@ -39,6 +39,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   DropLayer();
+  DropScaledCopies();
   ClearTextureCaches();
   if (gCurrentRenderer == this) gCurrentRenderer = nullptr;
   if (white_) SDL_DestroyTexture(white_);
@@ -73,6 +74,8 @@ bool Renderer::OpenWindow(const std::string& title) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (gCurrentRenderer) ClearTextureCaches();
   gCurrentRenderer = this;
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
@@ -95,6 +98,7 @@ bool Renderer::OpenHeadless(int w, int h) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  software_ = true;
   if (gCurrentRenderer) ClearTextureCaches();
   gCurrentRenderer = this;
   outW_ = w;
@@ -120,6 +124,7 @@ void Renderer::BeginFrame(bool clear) {
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
   }
   drawCalls_ = triangles_ = 0;
+  AgeScaledCopies();
   if (clear) Clear();
   SetClip(nullptr);
 }
@@ -250,6 +255,104 @@ bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), outW_ * 4) == 0;
 }
 
+// ----- Kept scaled copies -------------------------------------------------------------------
+
+uint32_t NewTextureId() {
+  static uint32_t next = 0;
+  return ++next;
+}
+
+size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+  size_t h = k.id;
+  for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+  return h;
+}
+
+void Renderer::DropScaledCopies() {
+  if (scaledGen_ == detail::TextureGeneration())
+    for (auto& [k, c] : scaled_)
+      if (c.tex) SDL_DestroyTexture(c.tex);
+  scaled_.clear();
+  scaledPixels_ = 0;
+  scaledMade_ = 0;
+}
+
+void Renderer::AgeScaledCopies() {
+  ++frame_;
+  if (scaledGen_ != detail::TextureGeneration()) {
+    DropScaledCopies();
+    scaledGen_ = detail::TextureGeneration();
+  }
+  // Copies not drawn for a second go (pictures that changed size, screens left).
+  constexpr uint64_t kIdleFrames = 60;
+  if (frame_ % 16 != 0) return;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.last + kIdleFrames >= frame_) {
+      ++it;
+      continue;
+    }
+    if (SDL_Texture* t = it->second.tex) {
+      SDL_DestroyTexture(t);
+      scaledPixels_ -= static_cast<int64_t>(it->first.dw) * it->first.dh;
+      --scaledMade_;
+    }
+    it = scaled_.erase(it);
+  }
+}
+
+// The software renderer draws a scaled copy by scaling the source rectangle (bilinear) into a
+// scratch surface of the drawn size, then copying that in with the texture's blend and colour
+// and alpha mods; where the drawn rectangle runs past the output it does the same through a
+// scratch surface of its own. Drawing into a texture without blending or mods is that very
+// scaling, so the kept copy drawn unscaled gives the same pixels. The one case that differs is a
+// drawn rectangle cut by the clip rectangle inside the output (SDL then scales only the part
+// that shows, from a source rectangle worked out in floating point): it is drawn as before.
+SDL_Texture* Renderer::ScaledCopy(const GpuTexture& tex, const SDL_Rect& src, const SDL_Rect& dst) {
+  if (!scaledCopies_ || !software_ || !tex.id || !tex.tex) return nullptr;
+  if (dst.w == src.w && dst.h == src.h) return nullptr;
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(tex.tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+  int tw = outW_, th = outH_;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (target && SDL_QueryTexture(target, nullptr, nullptr, &tw, &th) != 0) return nullptr;
+  const bool pastOutput = dst.x < 0 || dst.y < 0 || dst.x + dst.w > tw || dst.y + dst.h > th;
+  const bool insideClip = !clipped || (dst.x >= clip.x && dst.y >= clip.y && dst.x + dst.w <= clip.x + clip.w &&
+                                       dst.y + dst.h <= clip.y + clip.h);
+  if (!pastOutput && !insideClip) return nullptr;
+
+  const ScaledKey key{tex.id, src.x, src.y, src.w, src.h, dst.w, dst.h};
+  auto [it, fresh] = scaled_.try_emplace(key, Scaled{nullptr, frame_, frame_});
+  Scaled& c = it->second;
+  c.last = frame_;
+  if (c.tex || fresh || c.first == frame_) return c.tex;  // kept once drawn on a second frame
+  constexpr int64_t kMaxPixels = 2 << 20;  // 8 MB of kept copies at most
+  const int64_t px = static_cast<int64_t>(dst.w) * dst.h;
+  if (scaledPixels_ + px > kMaxPixels) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+  if (!t) return nullptr;
+  if (SDL_SetRenderTarget(renderer_, t) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex.tex, 255);
+  const bool ok = SDL_RenderCopy(renderer_, tex.tex, &src, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  c.tex = t;
+  scaledPixels_ += px;
+  ++scaledMade_;
+  return t;
+}
+
 // ----- DrawContext --------------------------------------------------------------------------
 
 float DrawContext::PixelScale() const {
@@ -346,11 +449,19 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
     r_.triangles_ += 2;
     return true;
   }
+  const SDL_Rect* from = &src;
+  if (angle == 0 && flip == SDL_FLIP_NONE) {
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (SDL_Texture* kept = r_.ScaledCopy(tex, src, to)) {
+      t = kept;
+      from = nullptr;
+    }
+  }
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
   // Blending only where something shows through: an opaque picture at full alpha is copied.
   SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyExF(r_.renderer_, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(r_.renderer_, t, from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 
   ++r_.drawCalls_;
   r_.triangles_ += 2;

@@ -4,11 +4,13 @@
 // through: triangles in the widget's local units, batched by texture.
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -20,7 +22,12 @@ namespace eng {
 struct GpuTexture {
   SDL_Texture* tex = nullptr;  // null: a plain white texture (solid colour)
   int w = 0, h = 0;
+  // Set (never reused) on textures whose pixels never change once made, such as atlas pages:
+  // their scaled copies may be kept. 0: none are.
+  uint32_t id = 0;
 };
+// A new number for GpuTexture::id.
+uint32_t NewTextureId();
 
 struct UIVertex {
   Vec2 pos;   // local units of the widget being drawn
@@ -72,6 +79,12 @@ class Renderer {
   // filled rather than copied: the same pixels, without the software renderer's slow scaled
   // blend. On by default; tests compare the two.
   void SetUniformFills(bool on) { uniformFills_ = on; }
+  // Scaled copies on the software renderer: SDL scales a picture into a scratch surface of the
+  // drawn size and blends that in, every time it is drawn. A picture of a kept texture drawn at
+  // the same size on two frames keeps its scaled copy, made by the same scaling, and is then
+  // copied unscaled: the same pixels. On by default; tests compare the two.
+  void SetScaledCopies(bool on) { scaledCopies_ = on; }
+  int ScaledCopyCount() const { return static_cast<int>(scaledMade_); }
 
   // Draw statistics of the last frame.
   int DrawCalls() const { return drawCalls_; }
@@ -83,6 +96,9 @@ class Renderer {
   friend class DrawContext;
   void Flush();
   void SetClip(const Rect* uiClip);
+  SDL_Texture* ScaledCopy(const GpuTexture& tex, const SDL_Rect& src, const SDL_Rect& dst);
+  void AgeScaledCopies();
+  void DropScaledCopies();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -99,6 +115,26 @@ class Renderer {
   int layerW_ = 0, layerH_ = 0;
   unsigned layerGen_ = 0;
   bool uniformFills_ = true;
+  // Kept scaled copies by texture id, source rectangle and drawn size.
+  struct ScaledKey {
+    uint32_t id;
+    int x, y, w, h, dw, dh;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const;
+  };
+  struct Scaled {
+    SDL_Texture* tex = nullptr;  // none until drawn on a second frame
+    uint64_t first = 0, last = 0;
+  };
+  std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+  unsigned scaledGen_ = 0;
+  int64_t scaledPixels_ = 0;
+  size_t scaledMade_ = 0;
+  uint64_t frame_ = 0;
+  bool software_ = false;
+  bool scaledCopies_ = true;
 };
 
 // What a widget draws through. Positions are in the widget's local units; the context applies

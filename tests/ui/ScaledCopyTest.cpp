@@ -1,0 +1,130 @@
+// Pictures drawn scaled on the software renderer keep their scaled copies from the second frame
+// on: the frames are the same, pixel for pixel, as scaling every time. Over a stretched opaque
+// backdrop: see-through pictures scaled up and down, tinted, at part alpha, one running past
+// the output's edge, some in a clipping panel (inside its clip, and one cut by it drawn after
+// them, so the clip must hold after a copy is made), mirrored and quarter-turned ones (which
+// take SDL's turned copy), with and without the static layer (copies made while drawing into it).
+#include <vector>
+
+#include "Fixture.h"
+#include "engine/Art.h"
+#include "engine/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+class ScaledCopy : public UIFixture {
+ protected:
+  void SetUp() override {
+    UIFixture::SetUp();
+    Atlas::Clear();
+    Atlas::AddRecipes(nlohmann::json::parse(R"({"sprites": {
+      "Back": {"size": [16, 16], "layers": [{"shape": "rect", "rect": [0, 0, 16, 16],
+               "fill": {"linear": ["#203040", "#c08040"], "angle": 30}}]},
+      "Gem":  {"size": 60, "layers": [{"shape": "roundrect", "radius": 14,
+               "fill": {"radial": [[0, "#ffffffff"], [1, "#3a7bd5aa"]], "radius": 0.6}}]},
+      "Ring": {"size": [37, 23], "layers": [{"shape": "ring", "inset": 3, "fill": "#ffd040",
+               "width": 4, "opacity": 0.9}]}}})"));
+  }
+  void TearDown() override {
+    Atlas::Clear();
+    UIFixture::TearDown();
+  }
+
+  Sprite* Add(Object* parent, const char* name, Vec3 at, Vec2 size, int depth) {
+    Object* o = parent->CreateChild(name);
+    o->localPosition = at;
+    auto* s = o->AddComponent<Sprite>();
+    s->SetSpriteName(name);
+    s->SetSize(size.x, size.y);
+    s->depth = depth;
+    return s;
+  }
+  void Build() {
+    Object* root = Object::Create("Root");
+    Add(root, "Back", {0, 0, 0}, {720, 1280}, 0);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 5; ++x) {
+        Sprite* g = Add(root, "Gem", Vec3(-290.f + 140.3f * x, -500.f + 121.7f * y, 0), {70 + 9.f * x, 90 - 7.f * y}, 1);
+        if (x == 1) g->color = Color{0.9f, 0.5f, 0.2f, 1};
+        if (y == 2) g->alpha = 0.6f;
+      }
+    Add(root, "Gem", {-372, 300, 0}, {80, 80}, 2);  // past the left edge
+    Add(root, "Ring", {200, 620, 0}, {120, 90}, 2);  // past the top edge
+    Sprite* mirrored = Add(root, "Gem", {-150, 450, 0}, {77, 51}, 2);
+    mirrored->GetObject()->localScale = {-1, 1, 1};
+    Sprite* turned = Add(root, "Ring", {150, 450, 0}, {100, 44}, 2);
+    turned->GetObject()->localRotation = 90;
+    Object* box = root->CreateChild("Box");
+    box->localPosition = {0, 250, 0};
+    auto* panel = box->AddComponent<Panel>();
+    panel->depth = 1;
+    panel->clipping = true;
+    panel->clipRect = {-200, -80, 200, 80};
+    for (int i = 0; i < 4; ++i) Add(box, "Ring", Vec3(-140.f + 90.f * i, -10.f, 0), {66, 41}, 0);
+    Add(box, "Gem", {190, 60, 0}, {96, 96}, 1);  // cut by the clip
+    Add(box, "Ring", {-120, 50, 0}, {50, 31}, 2);  // inside again, after the cut one
+  }
+  // The last of `frames` drawn frames. `keepFrom`: the first frame drawn with kept copies.
+  std::vector<uint32_t> Frames(bool layer, int frames, int keepFrom, int* kept = nullptr) {
+    engine.LoadSceneNow("S");
+    Build();
+    ui->SetStaticLayer(layer);
+    Renderer& r = ui->GetRenderer();
+    for (int f = 0; f < frames; ++f) {
+      r.SetScaledCopies(keepFrom >= 0 && f >= keepFrom);
+      engine.RunFrame();
+      ui->DrawNow();
+    }
+    if (kept) *kept = r.ScaledCopyCount();
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(r.ReadPixels(px));
+    return px;
+  }
+  // The first frame drawn from the static layer.
+  int LayerFrame() {
+    engine.LoadSceneNow("S");
+    Build();
+    ui->SetStaticLayer(true);
+    ui->GetRenderer().SetScaledCopies(false);
+    for (int f = 0; f < 200; ++f) {
+      engine.RunFrame();
+      ui->DrawNow();
+      if (ui->LastLayerWidgetCount() > 0) return f;
+    }
+    return -1;
+  }
+};
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return a.size() + b.size();
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+TEST_F(ScaledCopy, KeptCopiesGiveTheSamePixelsAsScaling) {
+  int kept = 0;
+  const std::vector<uint32_t> scaled = Frames(false, 3, -1), copied = Frames(false, 3, 0, &kept);
+  ASSERT_FALSE(scaled.empty());
+  EXPECT_EQ(Differing(scaled, copied), 0u);
+  // The backdrop, the gems and the rings inside the clip and past the edges: not the mirrored,
+  // the turned or the cut one.
+  EXPECT_GE(kept, 30);
+}
+
+TEST_F(ScaledCopy, CopiesMadeWhileDrawingTheStaticLayerGiveTheSamePixels) {
+  const int layerAt = LayerFrame();
+  ASSERT_GT(layerAt, 1);
+  int kept = 0;
+  // Copies kept from the frame before the layer is drawn: the second sight, which makes them,
+  // is the frame that draws the layer.
+  const std::vector<uint32_t> scaled = Frames(true, layerAt + 4, -1);
+  const std::vector<uint32_t> copied = Frames(true, layerAt + 4, layerAt - 1, &kept);
+  EXPECT_GT(ui->LastLayerWidgetCount(), 0);
+  EXPECT_EQ(Differing(scaled, copied), 0u);
+  EXPECT_GE(kept, 30);
+}
+
+}  // namespace
