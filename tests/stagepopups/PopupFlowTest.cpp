@@ -115,6 +115,41 @@ TEST_F(PopupFlowTest, StartPopupGoalsShowTheirNumbers) {
   }
 }
 
+// A boss stage's gauge in the start and the result popup: the bar is centred on its box, inside
+// it, and the three reward chests stand on the 50, 75 and 100 % marks of the bar's fill.
+TEST_F(PopupFlowTest, BossGaugeIsCentredWithItsChestsOnTheMarks) {
+  auto check = [](eng::Object* gauge, eng::Object* box) {
+    ASSERT_TRUE(gauge && box);
+    ASSERT_TRUE(gauge->ActiveInHierarchy());
+    const auto* front = gauge->Find("Front")->GetComponent<eng::Sprite>();
+    const auto* back = box->GetComponent<eng::Sprite>();
+    ASSERT_TRUE(front && back);
+    const float boxX = box->WorldPosition().x, half = back->size.x / 2;
+    const float left = front->GetObject()->WorldPosition().x - front->size.x / 2;
+    EXPECT_NEAR(front->GetObject()->WorldPosition().x, boxX, 2.f) << "centred";
+    std::vector<eng::Sprite*> sprites;
+    gauge->GetComponentsInChildren<eng::Sprite>(sprites, false);
+    for (const eng::Sprite* s : sprites) {
+      if (s->spriteName() == "Popup_BoostGlow") continue;  // a reward's glow may spill over
+      const float x = s->GetObject()->WorldPosition().x;
+      EXPECT_GE(x - s->size.x / 2, boxX - half) << s->GetObject()->Name();
+      EXPECT_LE(x + s->size.x / 2, boxX + half) << s->GetObject()->Name();
+    }
+    const float marks[3] = {0.5f, 0.75f, 1.f};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(gauge->Find("Star" + std::to_string(i + 1))->WorldPosition().x, left + marks[i] * front->size.x, 2.f)
+          << "chest " << i + 1;
+  };
+  StartPopupUI* start = OpenStart(20);
+  ASSERT_NE(start, nullptr);
+  check(start->GetObject()->Find("Popup/Center/Goal/BossGaugeTotal"), start->GetObject()->Find("Popup/Center/Goal/Back"));
+  CloseAll();
+  ResultPopupUI* result = OpenResult(20, GameState::ResultClear, 1000);
+  ASSERT_NE(result, nullptr);
+  Frames(60 * 3);
+  check(result->GetObject()->Find("Popup/Top/BossGaugeTotal"), result->GetObject()->Find("Popup/Frame"));
+}
+
 // The result writes the score as the top bar does, with thousands separators, while it rolls
 // and when it lands.
 TEST_F(PopupFlowTest, ResultScoreIsWrittenAsTheTopBarWritesIt) {
