@@ -236,7 +236,7 @@ void CoinShopPopupUI::RefreshBadges() {
         if (!slot) continue;
         slot->SetActive(counts[k] > 0);
         if (counts[k] <= 0) continue;
-        slot->localPosition = {-272.f + 68.f * static_cast<float>(shown++), 0, 0};
+        slot->localPosition = {-268.f + 60.f * static_cast<float>(shown++), 0, 0};
         SetLabel(slot, "Label", "x" + std::to_string(counts[k]));
       }
     }

@@ -173,6 +173,51 @@ TEST_F(CoinShopTest, TheBottomBarOpensTheLivesAndTheOptions) {
   }
 }
 
+// Each entry holds its contents: the package's goods and their counts stay inside the entry and
+// left of its buy button, a badge rises no further than the gap above its entry, and the list
+// sits between the free-coin button and the bottom of the frame.
+TEST_F(CoinShopTest, EveryEntryHoldsItsContents) {
+  OpenShop();
+  run->RunSeconds(0.5);
+  auto rect = [](eng::Widget* w) {
+    w->RefreshSize();
+    const eng::Vec3 p = w->GetObject()->WorldPosition();
+    const eng::Rect r = w->LocalRect();
+    return eng::Rect{p.x + r.xMin, p.y + r.yMin, p.x + r.xMax, p.y + r.yMax};
+  };
+  auto at = [&](const std::string& path) {
+    eng::Object* o = eng::Object::FindGlobal("Popup Root/CoinShopPopup/Popup/" + path);
+    eng::Widget* w = o ? o->GetComponent<eng::Widget>() : nullptr;
+    EXPECT_NE(w, nullptr) << path;
+    return w ? rect(w) : eng::Rect{};
+  };
+  const eng::Rect ad = at("BtnAd"), frame = at("Frame");
+  float above = ad.yMin;  // the lowest edge of what stands above the entry
+  for (int e = 1; e <= 7; ++e) {
+    SCOPED_TRACE(e);
+    const std::string entry = "ProductListLobby/Grid/List" + std::to_string(e);
+    const eng::Rect back = at(entry + "/Back");
+    const eng::Rect buy = at(entry + "/BtnBuy" + std::to_string(e) + "_Lobby");
+    std::vector<eng::Widget*> parts;
+    eng::Object::FindGlobal("Popup Root/CoinShopPopup/Popup/" + entry)->GetComponentsInChildren<eng::Widget>(parts);
+    for (eng::Widget* w : parts) {
+      const std::string name = w->GetObject()->Name(), parent = w->GetObject()->Parent()->Name();
+      const eng::Rect r = rect(w);
+      if (name == "Badge" || name == "Time" || parent == "Badge" || parent == "Time") {
+        EXPECT_LT(r.yMax, above) << parent << "/" << name;
+        continue;
+      }
+      EXPECT_GE(r.yMin, back.yMin) << parent << "/" << name;
+      EXPECT_LE(r.yMax, back.yMax) << parent << "/" << name;
+      if (parent == "Items" || w->GetObject()->Parent()->Parent()->Name() == "Items") {
+        EXPECT_LT(r.xMax, buy.xMin) << parent << "/" << name;
+      }
+    }
+    above = back.yMin;
+  }
+  EXPECT_GT(above, frame.yMin + 12) << "the last entry ends inside the frame's rim";
+}
+
 TEST_F(CoinShopTest, DISABLED_Screenshots) {
   const char* out = std::getenv("GH_META_SHOTS");
   const fs::path dir = out ? out : "/tmp";
