@@ -108,8 +108,8 @@ std::string StripMarkup(std::string_view text);
 
 // Text with Noto Sans CJK (every language of the game). The printed texture is cached and only
 // rebuilt when the text or a text property changes. `size` follows the printed text. With
-// width > 0 and wrap, lines break to fit the width (between words, or between any two CJK
-// characters); "\n" always breaks a line. The widget colour tints the whole text, the markup
+// width > 0 and wrap, lines break to fit the width (between words, Korean too, or between any
+// two Chinese or Japanese characters); "\n" always breaks a line. The widget colour tints the whole text, the markup
 // colours the runs.
 class Label : public Widget {
  public:
