@@ -197,8 +197,9 @@ void ColorBombBeam::SettingLineRenderer(eng::Vec3 _startPos, eng::Vec3 _endPos) 
     mLineRenderer->depth = GameManager::Instance()->isTutorialProgress ? 55 : 30;
   }
   if (mEnd) {
-    const eng::Vec3 d = _startPos - _endPos;
-    mEnd->localRotation = std::atan2(d.y, d.x) * 57.29578f;
+    // The impact's glow and rings are round, so it is not turned toward the start: unturned, the
+    // software renderer copies them instead of rasterising turned triangles.
+    mEnd->localRotation = 0.f;
     mMove.Cancel();
     mMove = eng::Tweens::Move(mEnd, _endPos, 0.2f).SetEase(eng::Ease::OutExpo).SetOwner(this).OnComplete([this] {
       if (mLineRenderer) mLineRenderer->SetPosition(1, mEndPos);
