@@ -244,6 +244,9 @@ void ExtraTypeHelpPopup::SettingText() {
 void ExtraTypeHelpPopup::ShowHelpPopup() {
   Bind();
   SettingText();
+  // Drawn above the list it belongs to, whatever depth the list was given when it opened.
+  if (auto* own = GetObject()->GetComponent<eng::Panel>())
+    if (const eng::Panel* list = own->ParentPanel()) own->depth = std::max(own->depth, list->depth + 1);
   GetObject()->SetActive(true);
 }
 

@@ -220,3 +220,24 @@ TEST_F(ExtraPopupsTest, EachRewardKind) {
 }
 
 }  // namespace
+namespace {
+
+// The challenge's help, opened from the level list the lobby's challenge list leads to: it is
+// drawn above the list (panels draw by sorting order, then depth), whatever order the list got.
+TEST_F(ExtraPopupsTest, TheHelpShowsAboveTheLevelList) {
+  gm->ShowPanel_ExtraList();
+  Frames(40);
+  Tap(eng::Object::FindGlobal("Popup Root/Panel_ExtraList/Popup/Items/Item1"));
+  Frames(40);
+  ASSERT_EQ(gm->PeekUIFocus()->Name(), "ExtraType1Popup");
+  eng::Object* list = gm->PeekUIFocus();
+  Tap(list->Find("Popup/Top/HelpBtn"));
+  Frames(10);
+  eng::Object* help = list->Find("HelpPopup");
+  ASSERT_TRUE(help && help->ActiveInHierarchy());
+  const eng::Panel* under = list->GetComponent<eng::Panel>();
+  const eng::Panel* over = help->GetComponent<eng::Panel>();
+  EXPECT_GT(std::make_pair(over->EffectiveSortingOrder(), over->depth), std::make_pair(under->EffectiveSortingOrder(), under->depth));
+}
+
+}  // namespace
