@@ -1,6 +1,7 @@
 #include "blocks/SettlePart.h"
 
 #include <array>
+#include <vector>
 
 #include "blocks/BlockData.h"
 #include "board/CellData.h"
@@ -96,6 +97,20 @@ void SettlePart::RefillIdleSpawnCells() {
         GameManager::isActiveCell(c, gm.GetBlockData(i)))
       field->CreateNewBlockData(i);
   }
+}
+
+int SettlePart::ReturnQueuedBlocksAtRest() {
+  // At rest every spawn cell that can take a block holds one, so a block still queued above one
+  // was a refill its chain was not owed (the cell was filled from the side, or refilled twice).
+  // Left there it would come in on a later move in place of the block that move makes, a few
+  // more each turn, until the pool ran dry and no spawn cell could be refilled at all.
+  GameManager& gm = GM(this);
+  std::vector<BlockData*> queued;
+  for (const auto& w : gm.mBlockDataList)
+    if (BlockData* b = w.get(); b && b->miNo == gm.miCurFieldMapsIndex && b->miCellIdx < 0 && b->mState != BlockState::None)
+      queued.push_back(b);
+  for (BlockData* b : queued) b->Delete(true);
+  return static_cast<int>(queued.size());
 }
 
 void SettlePart::SettingEmptyCell_OneLine(int miX) {

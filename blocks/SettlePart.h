@@ -32,6 +32,8 @@ class SettlePart {
   void SettingEmptyCell();
   // On a still board, a spawn cell nothing is bringing a block to gets one.
   void RefillIdleSpawnCells();
+  // On a board at rest, blocks still queued above spawn cells go back to the pool; their number.
+  int ReturnQueuedBlocksAtRest();
   void SettingEmptyCell_OneLine(int miX);
   bool CheckPrevStoneBlock(int idx) const;
   bool CheckPrevBlock(int idx) const;

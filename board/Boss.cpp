@@ -344,7 +344,13 @@ void BoardGimmicksPart::PushBlockAndDistroy(CellData* tentacle) {
     blocks.clear();
     for (int x = tentacle->miX + step; x >= 0 && x <= 8; x += step) {
       CellData* c = gm.GetCellData(GameManager::GetIdx(x, tentacle->miY));
-      if (!c || c->mBType == TileType::None || (c->mFType != TileType::None && c->mFType != TileType::Bubble)) break;
+      if (!c || c->mBType == TileType::None || (c->mFType != TileType::None && c->mFType != TileType::Bubble)) {
+        // Two pushing tentacles facing each other share the row between them: the left one
+        // pushes it. Pushed from both ends at once, its end blocks both left the board, the
+        // middle cell was left empty and one refill too many queued above a full cell.
+        if (step < 0 && c && c->mFType == TileType::BossP3Tile) cells.clear(), blocks.clear();
+        break;
+      }
       cells.push_back(c);
       blocks.push_back(gm.GetBlockData(c->miIdx));
     }
@@ -384,7 +390,8 @@ void BoardGimmicksPart::PushRow(CellData*, const std::vector<CellData*>& cells, 
     }
     if (CellData* c = first.get()) {
       c->bDeathWait = true;
-      Refill(c);
+      // Only a cell whose block has moved on is owed one.
+      if (!GM().GetBlockData(c->miIdx)) Refill(c);
       c->UpdateData();
     }
   });

@@ -380,6 +380,7 @@ void TurnPart::StepMatching() {
   if (quiet) {
     if (inputWaitOneMoreCheck) {
       gm.AllFireFreezing();
+      gm.ReturnQueuedBlocksAtRest();
       gm.mgamestate = GameState::InputWait;
       inputWaitOneMoreCheck = false;
       gm.bEndConveyerCheck = false;

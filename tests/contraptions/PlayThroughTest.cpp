@@ -42,11 +42,11 @@ TEST_P(GimmickPlayThrough, ClearsItsStage) {
 INSTANTIATE_TEST_SUITE_P(
     Stages, GimmickPlayThrough,
     ::testing::Values(Case{"thorns", 146, 1, "Effect_Pang_Thorn"}, Case{"random boxes", 150, 1, "Effect_Pang_Fslate"},
-                      Case{"ghosts", 154, 1, "Effect_Pang_Ghost"}, Case{"ghost boxes", 156, 1, "Effect_Pang_Ghost"},
+                      Case{"ghosts", 154, 1, "Effect_Pang_Ghost"}, Case{"ghost boxes", 156, 3, "Effect_Pang_Ghost"},
                       Case{"candles", 157, 1, "Effect_Pang_GhostOut"}, Case{"conveyors", 161, 1, "Effect_Conveyor"},
                       Case{"geysers", 166, 1, "Effect_Pang_Geysers_FlyingBubble"},
                       Case{"cannons", 171, 1, "Effect_CannonFire"}, Case{"rockets", 175, 1, "Effect_RocketLaunch"},
-                      Case{"scrolls", 183, 1, "Effect_Pang_Scroll"}, Case{"crayon boxes", 187, 1, "Effect_Pang_CrayonBox"},
+                      Case{"scrolls", 183, 3, "Effect_Pang_Scroll"}, Case{"crayon boxes", 187, 1, "Effect_Pang_CrayonBox"},
                       Case{"paintings", 191, 1, "Effect_Pang_Paint"}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string n = info.param.gimmick;
