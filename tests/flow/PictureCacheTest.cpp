@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "engine/Art.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,6 +25,12 @@ class PictureCache : public FlowFixture {
     fs::create_directories(root / "art/BackGroundImg");
     fs::create_directories(root / "art/LoadingTexture");
     eng::Resources::SetRoot(root);
+    // The sprites earlier tests of the program registered would stand in for this folder's.
+    eng::Atlas::Clear();
+  }
+  void TearDown() override {
+    eng::Atlas::Clear();  // and this folder's for theirs
+    FlowFixture::TearDown();
   }
   void Picture(const std::string& path, const std::string& name) {
     std::ofstream(root / (path + ".json"))
