@@ -228,8 +228,10 @@ void DailyMissionPopupUI::OnClick(eng::Object* o) {
   const std::string& n = o->Name();
   GameManager* gm = GameManager::Instance();
   if (n == "BtnCheck") {
+    PopupPlayEffect("Effect_ButtonNormal", 1.f);
     OnClickCheckBtn();
   } else if (n == "BtnGet" && gm->GetToDayMissionClear() && !gm->GetToDayMissionGetReward()) {
+    PopupPlayEffect("Effect_ButtonNormal", 1.f);
     // The coins and the claim's mark in one frame.
     gm->SetToDayMissionGetReward(true);
     gm->SetiCoin(gm->GetiCoin() + gm->ToDayMission_RewordGold);
@@ -243,7 +245,10 @@ void DailyMissionPopupUI::OnClick(eng::Object* o) {
   UIContainer::OnClick(o);
 }
 
-void DailyMissionPopupUI::OnBackKey() { OnClickCheckBtn(); }
+void DailyMissionPopupUI::OnBackKey() {
+  PopupPlayEffect("Effect_ButtonNormal", 1.f);
+  OnClickCheckBtn();
+}
 
 void DailyMissionPopupUI::OnClickCheckBtn() {
   if (!mbClose) CloseAndHide(this);

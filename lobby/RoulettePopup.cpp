@@ -65,7 +65,8 @@ void RouletteBoxPopup::Show() {
   GameManager* gm = GameManager::Instance();
   eng::Object* r = GetObject();
   ShowInit(150, true);
-  for (const char* b : {"Popup/Get_Btn", "Popup/CloseCross", "Popup/CloseBtn", "Popup/SHOWAD"}) SetBtnObject(r->Find(b));
+  // The corner cross is "BtnClose" in the layout.
+  for (const char* b : {"Popup/Get_Btn", "Popup/BtnClose", "Popup/CloseBtn", "Popup/SHOWAD"}) SetBtnObject(r->Find(b));
   multiple = 1;
   LookADBool = false;
   SetActive(r, "Popup/Get_Btn", true);

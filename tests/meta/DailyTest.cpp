@@ -1,7 +1,10 @@
 // The lobby's daily features driven by the clock override: the attendance gift, the daily
 // mission, the roulette, the push reward, the drop-down menu, and two days of play on one data
 // folder.
+#include <algorithm>
+
 #include "core/EncryptedPlayerPrefs.h"
+#include "core/PopupServices.h"
 #include "data/LM.h"
 #include "lobby/DailyPopups.h"
 #include "lobby/DropDownMenuUI.h"
@@ -200,6 +203,41 @@ TEST_F(DailyTest, RouletteFreeSpinAdvertSpinAndTheNextDay) {
   gm().DailyClockPass(platform::Clock().Now());
   EXPECT_EQ(gm().GetSpinCount(), 1);
   EXPECT_EQ(gm().GetSpinCount_AD(), 1);
+}
+
+// The roulette's corner cross closes it, before and after a spin, and the mission's OK closes
+// the mission; each with its sound.
+TEST_F(DailyTest, TheRouletteCrossAndTheMissionsOkCloseWithASound) {
+  Visit("2026-05-04 10:00:00");
+  gm().HideAllPopup();
+  run->RunSeconds(0.5);
+  std::vector<std::string> heard;
+  PopupEffectListener() = [&](const std::string& k, float) { heard.push_back(k); };
+  auto heardOnce = [&](const char* key) { return std::count(heard.begin(), heard.end(), key) == 1; };
+  for (bool spin : {false, true}) {
+    SCOPED_TRACE(spin ? "after the spin" : "before the spin");
+    Tap("UI Root/LobbyUI/LeftColumn/RouletteBtn");
+    run->RunSeconds(0.5);
+    ASSERT_EQ(run->Top(), "RouletteBoxPopup");
+    if (spin) {
+      Tap("Popup Root/RouletteBoxPopup/Popup/Get_Btn");
+      run->RunSeconds(6);
+    }
+    heard.clear();
+    Tap("Popup Root/RouletteBoxPopup/Popup/BtnClose");
+    run->RunSeconds(1);
+    EXPECT_EQ(run->Top(), "LobbyUI");
+    EXPECT_TRUE(heardOnce("Effect_ButtonCancel"));
+    EXPECT_EQ(gm().GetSpinCount(), spin ? 0 : 1) << "closing unspun spends nothing";
+  }
+  lobbydaily::ShowDailyMissionPopup();
+  run->Frames(2);
+  heard.clear();
+  Tap("Popup Root/DailyMissionPopup/Popup/Bottom/BtnCheck");
+  run->RunSeconds(0.5);
+  EXPECT_EQ(run->Top(), "LobbyUI");
+  EXPECT_TRUE(heardOnce("Effect_ButtonNormal"));
+  PopupEffectListener() = nullptr;
 }
 
 TEST_F(DailyTest, RouletteWithoutAnAdvertSaysSo) {
