@@ -264,7 +264,7 @@ uint32_t NewTextureId() {
 
 size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
   size_t h = k.id;
-  for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+  for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh, k.turn}) h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
   return h;
 }
 
@@ -322,17 +322,38 @@ SDL_Texture* Renderer::ScaledCopy(const GpuTexture& tex, const SDL_Rect& src, co
   const bool insideClip = !clipped || (dst.x >= clip.x && dst.y >= clip.y && dst.x + dst.w <= clip.x + clip.w &&
                                        dst.y + dst.h <= clip.y + clip.h);
   if (!pastOutput && !insideClip) return nullptr;
+  Scaled* c = KeepSlot(tex, src, dst.w, dst.h, 0, static_cast<int64_t>(dst.w) * dst.h);
+  if (!c || c->tex) return c ? c->tex : nullptr;
+  if ((c->tex = MakeScaled(tex, src, dst.w, dst.h, nullptr))) {
+    scaledPixels_ += static_cast<int64_t>(dst.w) * dst.h;
+    ++scaledMade_;
+  }
+  return c->tex;
+}
 
-  const ScaledKey key{tex.id, src.x, src.y, src.w, src.h, dst.w, dst.h};
+// The slot of a kept copy: null while it is not to be kept (first seen this frame, or over the
+// budget); its texture is made by the caller when the slot has none.
+Renderer::Scaled* Renderer::KeepSlot(const GpuTexture& tex, const SDL_Rect& src, int w, int h, int turn, int64_t px) {
+  const ScaledKey key{tex.id, src.x, src.y, src.w, src.h, w, h, turn};
   auto [it, fresh] = scaled_.try_emplace(key, Scaled{nullptr, frame_, frame_});
   Scaled& c = it->second;
   c.last = frame_;
-  if (c.tex || fresh || c.first == frame_) return c.tex;  // kept once drawn on a second frame
+  if (c.tex) return &c;
+  if (fresh || c.first == frame_) return nullptr;  // kept once drawn on a second frame
   constexpr int64_t kMaxPixels = 2 << 20;  // 8 MB of kept copies at most
-  const int64_t px = static_cast<int64_t>(dst.w) * dst.h;
   if (scaledPixels_ + px > kMaxPixels) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+  return &c;
+}
+
+// The source rectangle scaled (bilinear) to w x h, as SDL scales it, in a texture of its own;
+// with `pixels`, also read back.
+SDL_Texture* Renderer::MakeScaled(const GpuTexture& tex, const SDL_Rect& src, int w, int h, std::vector<uint32_t>* pixels) {
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
   if (SDL_SetRenderTarget(renderer_, t) != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
@@ -340,17 +361,113 @@ SDL_Texture* Renderer::ScaledCopy(const GpuTexture& tex, const SDL_Rect& src, co
   SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex.tex, 255);
-  const bool ok = SDL_RenderCopy(renderer_, tex.tex, &src, nullptr) == 0;
+  bool ok = SDL_RenderCopy(renderer_, tex.tex, &src, nullptr) == 0;
+  if (ok && pixels) {
+    pixels->resize(static_cast<size_t>(w) * h);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) == 0;
+  }
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
   if (!ok) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
-  c.tex = t;
-  scaledPixels_ += px;
-  ++scaledMade_;
   return t;
+}
+
+// A turned or mirrored copy (quarter turns and flips) on the software renderer: SDL scales the
+// source rectangle into a scratch surface of the drawn size as above, turns and flips that
+// pixel for pixel into another, and copies that in with the texture's mods and blending. The
+// kept copy is the scaled picture turned and flipped the same way, drawn unturned where SDL
+// puts it (found once by drawing a plain picture with the same rectangle, turn and flips).
+// Blended copies only: an unblended turned copy takes another way through SDL.
+SDL_Texture* Renderer::TurnedCopy(const GpuTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                  int flip, SDL_Rect& at) {
+  if (!scaledCopies_ || !software_ || !tex.id || !tex.tex || !white_) return nullptr;
+  const int quarter = angle == 0 ? 0 : angle == 90 ? 1 : angle == -90 ? 2 : -1;
+  if (quarter < 0) return nullptr;
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(tex.tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || static_cast<float>(w) != dst.w || static_cast<float>(h) != dst.h) return nullptr;
+  // The drawn rectangle's corner in whole pixels and what is left over (half a pixel, at most:
+  // the turned rectangle is centred on the screen rectangle). Where SDL puts the turned picture
+  // moves with the corner by whole pixels, as long as the corner is not left of or above the
+  // output (where SDL's float-to-int conversion turns the other way).
+  if (dst.x < 0 || dst.y < 0) return nullptr;
+  const int cx = static_cast<int>(std::floor(dst.x)), cy = static_cast<int>(std::floor(dst.y));
+  const float fx = dst.x - static_cast<float>(cx), fy = dst.y - static_cast<float>(cy);
+  const int frac = (fx != 0 ? 1 : 0) + (fy != 0 ? 2 : 0);
+  Scaled* c = KeepSlot(tex, src, w, h, 1 + quarter * 16 + flip * 4 + frac, 2 * static_cast<int64_t>(w) * h);
+  if (!c) return nullptr;
+  if (!c->tex) {
+    // Where SDL puts it: a plain white picture drawn with the same rectangle (moved by whole
+    // pixels), turn and flips.
+    const int side = w + h + 8;
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!probe) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    std::vector<uint32_t> seen(static_cast<size_t>(side) * side);
+    bool ok = SDL_SetRenderTarget(renderer_, probe) == 0;
+    const int ox = (side - w) / 2, oy = (side - h) / 2;
+    if (ok) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      SDL_RenderClear(renderer_);
+      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(white_, 255, 255, 255);
+      SDL_SetTextureAlphaMod(white_, 255);
+      const SDL_FRect moved{static_cast<float>(ox) + fx, static_cast<float>(oy) + fy, dst.w, dst.h};
+      ok = SDL_RenderCopyExF(renderer_, white_, nullptr, &moved, angle, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0 &&
+           SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, seen.data(), side * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_DestroyTexture(probe);
+    if (!ok) return nullptr;
+    int x0 = side, y0 = side, x1 = -1, y1 = -1;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (seen[static_cast<size_t>(y) * side + x]) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    const int rw = quarter ? h : w, rh = quarter ? w : h;
+    if (x1 - x0 + 1 != rw || y1 - y0 + 1 != rh) return nullptr;  // not a whole turned rectangle
+    // The picture: scaled, then flipped and turned.
+    std::vector<uint32_t> up;
+    SDL_Texture* scaled = MakeScaled(tex, src, w, h, &up);
+    if (!scaled) return nullptr;
+    SDL_DestroyTexture(scaled);
+    std::vector<uint32_t> turned(up.size());
+    for (int y = 0; y < rh; ++y)
+      for (int x = 0; x < rw; ++x) {
+        // The upright pixel that lands at (x, y): turned back, then flipped back.
+        int ux = x, uy = y;
+        if (quarter == 1) ux = y, uy = h - 1 - x;
+        if (quarter == 2) ux = w - 1 - y, uy = x;
+        if (flip & SDL_FLIP_HORIZONTAL) ux = w - 1 - ux;
+        if (flip & SDL_FLIP_VERTICAL) uy = h - 1 - uy;
+        turned[static_cast<size_t>(y) * rw + x] = up[static_cast<size_t>(uy) * w + ux];
+      }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rw, rh);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, turned.data(), rw * 4) != 0) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    c->tex = t;
+    c->at = {x0 - ox, y0 - oy, rw, rh};
+    scaledPixels_ += static_cast<int64_t>(rw) * rh;
+    ++scaledMade_;
+  }
+  at = {cx + c->at.x, cy + c->at.y, c->at.w, c->at.h};
+  return c->tex;
 }
 
 // ----- DrawContext --------------------------------------------------------------------------
@@ -450,17 +567,27 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
     return true;
   }
   const SDL_Rect* from = &src;
+  const bool blend = !(opaque && col.a == 255);
   if (angle == 0 && flip == SDL_FLIP_NONE) {
     const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (SDL_Texture* kept = r_.ScaledCopy(tex, src, to)) {
       t = kept;
       from = nullptr;
     }
+  } else if (blend) {
+    SDL_Rect at;
+    if (SDL_Texture* kept = r_.TurnedCopy(tex, src, dst, angle, flip, at)) {
+      t = kept;
+      from = nullptr;
+      dst = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)};
+      angle = 0;
+      flip = SDL_FLIP_NONE;
+    }
   }
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
   // Blending only where something shows through: an opaque picture at full alpha is copied.
-  SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(r_.renderer_, t, from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 
   ++r_.drawCalls_;

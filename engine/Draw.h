@@ -97,6 +97,11 @@ class Renderer {
   void Flush();
   void SetClip(const Rect* uiClip);
   SDL_Texture* ScaledCopy(const GpuTexture& tex, const SDL_Rect& src, const SDL_Rect& dst);
+  SDL_Texture* TurnedCopy(const GpuTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip,
+                          SDL_Rect& at);
+  SDL_Texture* MakeScaled(const GpuTexture& tex, const SDL_Rect& src, int w, int h, std::vector<uint32_t>* pixels);
+  struct Scaled;
+  Scaled* KeepSlot(const GpuTexture& tex, const SDL_Rect& src, int w, int h, int turn, int64_t px);
   void AgeScaledCopies();
   void DropScaledCopies();
 
@@ -119,6 +124,7 @@ class Renderer {
   struct ScaledKey {
     uint32_t id;
     int x, y, w, h, dw, dh;
+    int turn;  // 0 upright; else 1 + the quarter turn (0, 1 clockwise, 2 the other way) * 4 + flips
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledKeyHash {
@@ -127,6 +133,7 @@ class Renderer {
   struct Scaled {
     SDL_Texture* tex = nullptr;  // none until drawn on a second frame
     uint64_t first = 0, last = 0;
+    SDL_Rect at{};  // turned: where SDL puts the turned picture, from the drawn rectangle's corner
   };
   std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
   unsigned scaledGen_ = 0;

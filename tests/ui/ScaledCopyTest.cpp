@@ -3,7 +3,9 @@
 // backdrop: see-through pictures scaled up and down, tinted, at part alpha, one running past
 // the output's edge, some in a clipping panel (inside its clip, and one cut by it drawn after
 // them, so the clip must hold after a copy is made), mirrored and quarter-turned ones (which
-// take SDL's turned copy), with and without the static layer (copies made while drawing into it).
+// keep theirs too), with and without the static layer (copies made while drawing into it); and a
+// table of quarter turns, half turns and mirrors at odd sizes (half-pixel corners), by the
+// output's edges and cut by a clip.
 #include <vector>
 
 #include "Fixture.h"
@@ -82,6 +84,64 @@ class ScaledCopy : public UIFixture {
     EXPECT_TRUE(r.ReadPixels(px));
     return px;
   }
+  // Turned and mirrored pictures over the stretched backdrop; `count`: those that keep a copy.
+  void BuildTurned(int& count) {
+    Object* root = Object::Create("Root");
+    Add(root, "Back", {0, 0, 0}, {720, 1280}, 0);
+    count = 1;
+    struct Case {
+      float turn, sx, sy, w, h;
+    };
+    const Case cases[] = {{90, 1, 1, 77, 51},  {-90, 1, 1, 77, 51}, {270, 1, 1, 80, 41}, {180, 1, 1, 80, 41},
+                          {90, 1, 1, 64, 33},  {0, -1, 1, 77, 51},  {0, 1, -1, 80, 41},  {0, -1, -1, 63, 38},
+                          {90, -1, 1, 77, 51}, {-90, 1, -1, 80, 41}, {90, 1, 1, 120, 120}, {-90, -1, -1, 61, 30}};
+    int i = 0;
+    for (const char* name : {"Gem", "Ring"})
+      for (const Case& c : cases) {
+        Sprite* s = Add(root, name, Vec3(-300.f + 55.3f * (i % 12), -520.f + 150.f * (i / 12) + 3.5f * (i % 5), 0),
+                        {c.w + 2.f * i, c.h}, 1);  // each its own size: its own copy
+        s->GetObject()->localRotation = c.turn;
+        s->GetObject()->localScale = {c.sx, c.sy, 1};
+        if (i % 3 == 1) s->color = Color{0.4f, 0.9f, 0.7f, 1};
+        if (i % 4 == 2) s->alpha = 0.55f;
+        ++i;
+        count += c.turn == 180 ? 0 : 1;  // a half turn is drawn as triangles
+      }
+    // By the right and bottom edges (kept), past the left and top ones (drawn by SDL).
+    for (Vec3 at : {Vec3(352, 100, 0), Vec3(0, -632, 0), Vec3(-355, 0, 0), Vec3(100, 633, 0)}) {
+      Sprite* s = Add(root, "Ring", at, {41.f + (++i), 80}, 2);
+      s->GetObject()->localRotation = 90;
+      count += at.x > 300 || at.y < -600 ? 1 : 0;
+    }
+    // Cut by a clip: the turned picture is copied unscaled, so the clip cuts it the same way.
+    Object* box = root->CreateChild("Box");
+    box->localPosition = {0, 300, 0};
+    auto* panel = box->AddComponent<Panel>();
+    panel->depth = 1;
+    panel->clipping = true;
+    panel->clipRect = {-100, -40, 100, 40};
+    for (float x : {-95.f, 0.f, 95.f}) {
+      Sprite* s = Add(box, "Gem", {x, 30, 0}, {41.f + (++i), 51}, 0);
+      s->GetObject()->localRotation = x < 0 ? 90.f : x > 0 ? -90.f : 0.f;
+      s->GetObject()->localScale = {1, x == 0 ? -1.f : 1.f, 1};
+      ++count;
+    }
+  }
+  std::vector<uint32_t> TurnedFrames(bool keep, int* kept, int* expected) {
+    engine.LoadSceneNow("S");
+    BuildTurned(*expected);
+    ui->SetStaticLayer(false);
+    Renderer& r = ui->GetRenderer();
+    r.SetScaledCopies(keep);
+    for (int f = 0; f < 3; ++f) {
+      engine.RunFrame();
+      ui->DrawNow();
+    }
+    *kept = r.ScaledCopyCount();
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(r.ReadPixels(px));
+    return px;
+  }
   // The first frame drawn from the static layer.
   int LayerFrame() {
     engine.LoadSceneNow("S");
@@ -125,6 +185,16 @@ TEST_F(ScaledCopy, CopiesMadeWhileDrawingTheStaticLayerGiveTheSamePixels) {
   EXPECT_GT(ui->LastLayerWidgetCount(), 0);
   EXPECT_EQ(Differing(scaled, copied), 0u);
   EXPECT_GE(kept, 30);
+}
+
+TEST_F(ScaledCopy, TurnedAndMirroredCopiesGiveTheSamePixelsAsSdlTurningThem) {
+  int kept = 0, expected = 0;
+  const std::vector<uint32_t> turned = TurnedFrames(false, &kept, &expected);
+  EXPECT_EQ(kept, 0);
+  const std::vector<uint32_t> copied = TurnedFrames(true, &kept, &expected);
+  ASSERT_FALSE(turned.empty());
+  EXPECT_EQ(Differing(turned, copied), 0u);
+  EXPECT_EQ(kept, expected);
 }
 
 }  // namespace
