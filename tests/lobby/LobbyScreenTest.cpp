@@ -77,6 +77,47 @@ TEST_F(LobbyScreenTest, TheNextChaptersPressRenamesThePlateAndTheChapterButton) 
   EXPECT_EQ(island->spriteName(), "island_09");
 }
 
+// The Lighthouse Challenge's first visit: its narration, then the partners' talk about it, then
+// the level list; the next visit opens the list at once.
+TEST_F(LobbyScreenTest, TheChallengesFirstVisitTellsItsStoryOnce) {
+  ReturningPlayer(TableReader::instance->ChapterStructDic.at(4).ch_StartNum);
+  gm->SetInt_ChapterNumber(4);
+  EncryptedPlayerPrefs::SetInt("Chapter_StartTalk_4", 1);
+  TableReader::instance->SettingExtraStageData();  // as the title does
+  EnterLobby();
+  RunSeconds(1);
+  auto openList = [&] {
+    TapPath("UI Root/LobbyUI/RightColumn/extraList");
+    RunSeconds(1);
+    ASSERT_EQ(TopName(), "Panel_ExtraList");
+    TapPath("Popup Root/Panel_ExtraList/Popup/Items/Item1");
+    RunSeconds(0.5);
+  };
+  openList();
+  ASSERT_EQ(TopName(), "Panel_Narr");
+  TapPath("Popup Root/Panel_Narr/BG");  // the whole text at once
+  EXPECT_NE(Text("Popup Root/Panel_Narr/Text").find("lighthouse"), std::string::npos) << Text("Popup Root/Panel_Narr/Text");
+  RunSeconds(1);
+  ASSERT_EQ(TopName(), "Panel_Dialogue");
+  RunSeconds(1.5);  // the fade-in
+  std::vector<std::string> lines;
+  for (int k = 0; k < 20 && TopName() == "Panel_Dialogue"; ++k) {
+    TapPath("Popup Root/Panel_Dialogue/Bg");
+    RunSeconds(0.3);
+    TapPath("Popup Root/Panel_Dialogue/Bg");
+    RunSeconds(0.3);
+    const std::string line = Text("Popup Root/Panel_Dialogue/talk_space/Line");
+    if (TopName() == "Panel_Dialogue" && (lines.empty() || lines.back() != line)) lines.push_back(line);
+  }
+  EXPECT_GE(lines.size(), 2u) << "the partners talk about the challenge";
+  RunSeconds(1);
+  EXPECT_EQ(TopName(), "ExtraType1Popup");
+  gm->HideAllPopup();
+  RunSeconds(1);
+  openList();
+  EXPECT_EQ(TopName(), "ExtraType1Popup") << "once only";
+}
+
 TEST_F(LobbyScreenTest, FirstPressPlaysTheChapterOpeningTalkBeforeTheStartPopup) {
   ReturningPlayer(0);
   gm->SetFirstAccess(1);

@@ -225,6 +225,7 @@ namespace {
 // The challenge's help, opened from the level list the lobby's challenge list leads to: it is
 // drawn above the list (panels draw by sorting order, then depth), whatever order the list got.
 TEST_F(ExtraPopupsTest, TheHelpShowsAboveTheLevelList) {
+  EncryptedPlayerPrefs::SetInt("ExtraStage_Type_1_StartTalk", 1);  // the challenge's story was told
   gm->ShowPanel_ExtraList();
   Frames(40);
   Tap(eng::Object::FindGlobal("Popup Root/Panel_ExtraList/Popup/Items/Item1"));
