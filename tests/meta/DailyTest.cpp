@@ -213,7 +213,14 @@ TEST_F(DailyTest, TheRouletteCrossAndTheMissionsOkCloseWithASound) {
   run->RunSeconds(0.5);
   std::vector<std::string> heard;
   PopupEffectListener() = [&](const std::string& k, float) { heard.push_back(k); };
-  auto heardOnce = [&](const char* key) { return std::count(heard.begin(), heard.end(), key) == 1; };
+  // A close button: back to the lobby, with its sound heard once.
+  auto closesWith = [&](const std::string& button, const char* sound) {
+    heard.clear();
+    Tap(button);
+    run->RunSeconds(1);
+    EXPECT_EQ(run->Top(), "LobbyUI") << button;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), sound), 1) << button;
+  };
   for (bool spin : {false, true}) {
     SCOPED_TRACE(spin ? "after the spin" : "before the spin");
     Tap("UI Root/LobbyUI/LeftColumn/RouletteBtn");
@@ -223,20 +230,12 @@ TEST_F(DailyTest, TheRouletteCrossAndTheMissionsOkCloseWithASound) {
       Tap("Popup Root/RouletteBoxPopup/Popup/Get_Btn");
       run->RunSeconds(6);
     }
-    heard.clear();
-    Tap("Popup Root/RouletteBoxPopup/Popup/BtnClose");
-    run->RunSeconds(1);
-    EXPECT_EQ(run->Top(), "LobbyUI");
-    EXPECT_TRUE(heardOnce("Effect_ButtonCancel"));
+    closesWith("Popup Root/RouletteBoxPopup/Popup/BtnClose", "Effect_ButtonCancel");
     EXPECT_EQ(gm().GetSpinCount(), spin ? 0 : 1) << "closing unspun spends nothing";
   }
   lobbydaily::ShowDailyMissionPopup();
   run->Frames(2);
-  heard.clear();
-  Tap("Popup Root/DailyMissionPopup/Popup/Bottom/BtnCheck");
-  run->RunSeconds(0.5);
-  EXPECT_EQ(run->Top(), "LobbyUI");
-  EXPECT_TRUE(heardOnce("Effect_ButtonNormal"));
+  closesWith("Popup Root/DailyMissionPopup/Popup/Bottom/BtnCheck", "Effect_ButtonNormal");
   PopupEffectListener() = nullptr;
 }
 
