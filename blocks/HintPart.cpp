@@ -253,6 +253,19 @@ bool HintPart::SearchHintBlock() {
   return true;
 }
 
+bool HintPart::HintStillStands() const {
+  const GameManager& gm = static_cast<const GameManager&>(*this);
+  bool any = false;
+  for (const auto& w : gm.mBlockDataList) {
+    const BlockData* b = w.get();
+    if (!b || !b->isHintTweening) continue;
+    const CellData* c = b->miCellIdx >= 0 ? gm.GetCellData(b->miCellIdx) : nullptr;
+    if (b->mState == BlockState::None || !c || Held(c)) return false;
+    any = true;
+  }
+  return any;
+}
+
 void HintPart::HintClear(bool pause) {
   GameManager& gm = GM(this);
   for (const auto& w : gm.mBlockDataList)

@@ -20,6 +20,8 @@ class HintPart {
 
   // Finds one possible move and shows it; false when the board has none.
   bool SearchHintBlock();
+  // True while the hint shown still wobbles blocks that stand free on the board.
+  bool HintStillStands() const;
   // The partners of the first pattern of a family that fits the candidate, or an empty list;
   // a hit sets iHintMoveIndex to the pattern's target cell.
   std::vector<BlockData*> GetColorbombHintBlockList(BlockData* block);

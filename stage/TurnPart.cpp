@@ -471,6 +471,10 @@ void TurnPart::CheckMissionState() {
     }
   }
 
+  // A hint whose blocks a gimmick has covered since (a freezing volcano's ice) shows a move that
+  // is gone: it is looked for again, so a board left with none is shuffled. The stale hint held
+  // the timer, and the shuffle never came.
+  if (gm.mbShowHintCheck && !gm.HintStillStands()) gm.HintClear(false);
   // Hint timer; with no move left the board is shuffled.
   if (!gm.mbShowHintCheck && !gm.mbHintPause) {
     gm.mfElapseTime_ShowHint += static_cast<float>(eng::Engine::Current().DeltaTime());

@@ -1,5 +1,6 @@
 // The turn states of one move: a swap that makes a run, a swap that makes none and goes back,
-// a swap whose way back is closed, a cascade, and a board without a possible move.
+// a swap whose way back is closed, a cascade, a board without a possible move, and a hint whose
+// move a gimmick took away.
 #include "tests/stage/StageFixture.h"
 
 namespace {
@@ -130,4 +131,20 @@ TEST_F(TurnTest, ABoardWithoutAMoveIsShuffledWithoutSpendingAMove) {
   EXPECT_EQ(gm->miMoveCount, 20);
   EXPECT_EQ(gm->logMoveCount, 0);
   EXPECT_FALSE(gm->isMoveConunt);
+}
+
+// The only move is hinted, then frost lands on one of its blocks (as a freezing volcano's fire
+// lands 0.7 s after play comes back to input, after the 0.3 s hint): the move is gone, the hint is
+// looked for again and the board is shuffled. The stale hint held the timer and no shuffle came.
+TEST_F(TurnTest, AHintWhoseBlockIsFrozenOverIsLookedForAgainAndTheBoardShuffled) {
+  StartStage({Map("Turn", "moves 20\nmission Score 100000\n", {"", "", "", "", "R R . R"})});
+  ASSERT_GT(RunUntilState(GameState::InputWait), 0);
+  ASSERT_GT(RunUntil([&] { return gm->mbShowHintCheck; }, 60), 0);
+  ASSERT_TRUE(At(3, 4)->isHintTweening);
+  CellData* frozen = gm->GetCellData(GameManager::GetIdx(3, 4));
+  frozen->mFType = TileType::Infinity_Freezing_Lv1;
+  frozen->UpdateData();
+  TakeStates();
+  EXPECT_GT(RunUntilState(GameState::ShuffleWait, 120), 0) << "the hint still shows: " << gm->mbShowHintCheck;
+  EXPECT_EQ(gm->miMoveCount, 20);
 }
