@@ -496,9 +496,9 @@ void DrawContext::Triangles(const GpuTexture& tex, const UIVertex* v, int count)
   }
 }
 
-// A quad whose uv rectangle is aligned with it, unrotated or turned by a quarter, is copied with
-// SDL_RenderCopyEx: exact texel placement and filtered scaling on every renderer (the software
-// rasteriser's triangles are neither). A quarter turn must not reach the triangles at all: the
+// A quad whose uv rectangle is aligned with it, unrotated or turned by a quarter or a half, is
+// copied with SDL_RenderCopyEx: exact texel placement and filtered scaling on every renderer (the
+// software rasteriser's triangles are neither). A quarter turn must not reach the triangles at all: the
 // software renderer takes two triangles that make an upright rectangle for a plain copy of the
 // uv rectangle, and so draws a quarter-turned picture unturned.
 bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Vec2 uv[4], Color c, bool opaque,
@@ -506,7 +506,11 @@ bool DrawContext::CopyAligned(const GpuTexture& tex, const Vec2 pos[4], const Ve
   // A turn by 90 or 270 degrees leaves a and d at float noise (cos 90 is not exactly 0).
   const bool turned = transform.b != 0 && transform.c != 0 && std::fabs(transform.a) <= 1e-5f * std::fabs(transform.b) &&
                       std::fabs(transform.d) <= 1e-5f * std::fabs(transform.c);
-  if (!turned && (transform.b != 0 || transform.c != 0)) return false;
+  // A half turn (or a whole one) leaves b and c at float noise the same way: it is a mirror in
+  // both directions.
+  const bool upright = std::fabs(transform.b) <= 1e-5f * std::fabs(transform.a) &&
+                       std::fabs(transform.c) <= 1e-5f * std::fabs(transform.d);
+  if (!turned && !upright) return false;
   if (pos[0].y != pos[1].y || pos[1].x != pos[2].x || pos[2].y != pos[3].y || pos[3].x != pos[0].x) return false;
   if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
   SDL_Texture* t = tex.tex ? tex.tex : r_.white_;

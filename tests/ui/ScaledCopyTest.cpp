@@ -105,7 +105,7 @@ class ScaledCopy : public UIFixture {
         if (i % 3 == 1) s->color = Color{0.4f, 0.9f, 0.7f, 1};
         if (i % 4 == 2) s->alpha = 0.55f;
         ++i;
-        count += c.turn == 180 ? 0 : 1;  // a half turn is drawn as triangles
+        ++count;
       }
     // By the right and bottom edges (kept), past the left and top ones (drawn by SDL).
     for (Vec3 at : {Vec3(352, 100, 0), Vec3(0, -632, 0), Vec3(-355, 0, 0), Vec3(100, 633, 0)}) {
