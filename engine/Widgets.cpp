@@ -164,6 +164,60 @@ detail::TextStyle StyleOf(const Label& l, float scale) {
   return s;
 }
 
+// The last texts printed, shared by labels that print the same text the same way (a label and
+// its shadow print the same white layers, tinted apart when drawn): printing is what a label
+// whose text changes every frame (a score rolling up) costs.
+class SharedPrints {
+ public:
+  struct Print {
+    std::string text;
+    detail::TextStyle style;
+    detail::TextMetrics metrics;
+    SDL_Surface* layers[3] = {};  // effect, plain, marked; null: nothing in it
+    bool printed = false;
+  };
+  ~SharedPrints() {
+    for (Print& p : prints_) Free(p);
+  }
+  Print& Of(const std::string& text, const detail::TextStyle& style) {
+    for (Print& p : prints_)
+      if (p.text == text && SameStyle(p.style, style)) return p;
+    Print& p = prints_[next_];
+    next_ = (next_ + 1) % kKept;
+    Free(p);
+    p.text = text;
+    p.style = style;
+    p.metrics = {};
+    detail::PrintText(text, style, &p.metrics, false);
+    return p;
+  }
+  // The layers of a print, printed on first use.
+  SDL_Surface* const* Layers(Print& p) {
+    if (!p.printed && !p.text.empty()) {
+      const detail::PrintLayer layers[3] = {detail::PrintLayer::Effect, detail::PrintLayer::Plain, detail::PrintLayer::Marked};
+      for (int i = 0; i < 3; ++i) p.layers[i] = detail::PrintText(p.text, p.style, nullptr, true, layers[i]);
+    }
+    p.printed = true;
+    return p.layers;
+  }
+
+ private:
+  static constexpr int kKept = 8;
+  static void Free(Print& p) {
+    for (SDL_Surface*& s : p.layers) {
+      if (s) SDL_FreeSurface(s);
+      s = nullptr;
+    }
+    p.printed = false;
+  }
+  Print prints_[kKept];
+  int next_ = 0;
+};
+SharedPrints& Prints() {
+  static SharedPrints prints;
+  return prints;
+}
+
 float CanvasScale() {
   Renderer* r = Renderer::Current();
   return r ? std::max(0.25f, r->Box().scale) : 1.f;
@@ -175,8 +229,7 @@ Vec2 Label::PrintedSize() {
   detail::TextStyle st = StyleOf(*this, scale);
   Cache& c = *cache_;
   if (!(c.measured && c.text == text_ && SameStyle(c.style, st) && c.pixelScale == scale)) {
-    detail::TextMetrics m;
-    detail::PrintText(text_, st, &m, false);
+    const detail::TextMetrics m = Prints().Of(text_, st).metrics;
     c.effect.Reset();
     c.plain.Reset();
     c.marked.Reset();
@@ -197,15 +250,13 @@ void Label::Draw(DrawContext& ctx) {
                     (c.marked.t.tex && !c.marked.Valid());
   if (!c.printed || lost) {
     c.printed = true;
-    auto print = [&](OwnedTexture& t, detail::PrintLayer layer) {
-      SDL_Surface* s = text_.empty() ? nullptr : detail::PrintText(text_, c.style, nullptr, true, layer);
-      if (s) t.From(s);
-      else t.Reset();
-      if (s) SDL_FreeSurface(s);
-    };
-    print(c.effect, detail::PrintLayer::Effect);
-    print(c.plain, detail::PrintLayer::Plain);
-    print(c.marked, detail::PrintLayer::Marked);
+    SharedPrints& prints = Prints();
+    SDL_Surface* const* layers = prints.Layers(prints.Of(text_, c.style));
+    OwnedTexture* textures[3] = {&c.effect, &c.plain, &c.marked};
+    for (int i = 0; i < 3; ++i) {
+      if (layers[i]) textures[i]->From(layers[i]);
+      else textures[i]->Reset();
+    }
   }
   const Rect r = LocalRect();
   const Rect uv{0, 0, 1, 1};
