@@ -105,4 +105,45 @@ TEST_F(StagePlayTest, EveryShippedMapComesToRestFullAfterTurnsOfPlay) {
   }
 }
 
+// The start popup shows a map's goal numbers as its source gives them; the top bar, the goal
+// announcement and the clear test count what is on the board for the goals the board counts
+// (slates, ice, blockers, ...). Each map is built alone, as the stage set-up builds it, so its
+// pieces are its own; a map whose number differs shows the player two counts of one goal.
+TEST_F(StagePlayTest, EveryMapsGoalNumbersAreWhatItsBoardCounts) {
+  const auto content = stagemap::CompileStageFolder(GH_STAGE_SOURCES);
+  ASSERT_TRUE(content.errors.empty());
+  ASSERT_TRUE(LoadMapsIntoTable(*gm, content.maps));
+  gm->PreloadBlockPool(81 * 5);
+  std::ostringstream faults;
+  int checked = 0;
+  for (const auto& [name, source] : content.maps) {
+    StageData stage;
+    stage.miIndex = 1;
+    stage.miMapCount = 1;
+    stage.mMapName[0] = name;
+    stage.miWayPoint[0] = 1;
+    gm->DeathAllBlockData();
+    gm->ClearBoard();
+    gm->miRemainGoldBarCnt = 0;  // as the stage's start sets it
+    gm->mCurStageData = &stage;
+    gm->miCurFieldMapsIndex = 0;
+    gm->mCurMapData = gm->GetStageMapData(0);
+    ASSERT_NE(gm->mCurMapData, nullptr) << name;
+    field->CreateCellBlockData();
+    const MapData& map = *gm->mCurMapData;
+    for (size_t s = 0; s < map.m_ListMissionType.size() && s < 3; ++s) {
+      const MissionType type = map.m_ListMissionType[s];
+      if (type == MissionType::None || type == MissionType::Boss_Stage) continue;
+      const std::string shown = field->GetMissionText(type, static_cast<int>(s));
+      if (shown.empty()) continue;  // the coloured slates carry no number
+      ++checked;
+      if (shown != std::to_string(map.miM_Count[s]))
+        faults << content.mapFiles.at(name) << ": map " << name << ": " << MissionTypeName(type) << " goal says "
+               << map.miM_Count[s] << ", the board counts " << shown << "\n";
+    }
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_EQ(faults.str(), "");
+}
+
 }  // namespace
