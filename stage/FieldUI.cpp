@@ -21,7 +21,6 @@
 namespace {
 
 constexpr float kCellPitch = 75.f;
-constexpr float kMapSpacing = 675.f;
 
 // A cell object from the cell template when the assets have it (a bare object otherwise).
 eng::Object* MakeCellObject(eng::Object* parent, const std::string& name) {
@@ -119,8 +118,9 @@ void FieldUI::MakeBoardObjects() {
     eng::Object* o = points->Find(name);
     if (!o) {
       o = points->CreateChild(name);
-      // Map p's upper-left cell; map centres sit 675 units apart in a 3 by 3 layout.
-      o->localPosition = {(p % 3) * kMapSpacing - 4 * kCellPitch, -(p / 3) * kMapSpacing + 4 * kCellPitch, 0};
+      // Map p's upper-left cell; map centres sit a slot pitch apart in a 3 by 3 layout.
+      const float pitch = MapMovePart::kSlotPitch;
+      o->localPosition = {(p % 3) * pitch - 4 * kCellPitch, -(p / 3) * pitch + 4 * kCellPitch, 0};
     }
     mStartPoint[static_cast<size_t>(p)] = o;
   }

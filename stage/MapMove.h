@@ -6,8 +6,9 @@
 
 class MapMovePart {
  public:
-  // Distance between two map slots (nine cells of 75 units).
-  static constexpr float kSlotPitch = 675.f;
+  // Distance between two map slots: the height of the board's clip ("Center/Block", 700 units),
+  // so no cell or rim of a map out of play reaches into it; nine cells of 75 units and a gap.
+  static constexpr float kSlotPitch = 700.f;
   // Slide per frame (units), whatever the frame time.
   static constexpr float kSlideStep = 10.f;
 

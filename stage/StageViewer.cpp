@@ -15,7 +15,7 @@ constexpr float kDragToSwap = 40.f;
 
 eng::Vec3 StartPointCentre(int point) {
   const int p = (point < 1 || point > 9) ? 0 : point - 1;
-  return {(p % 3) * 675.f, -(p / 3) * 675.f, 0};
+  return {(p % 3) * MapMovePart::kSlotPitch, -(p / 3) * MapMovePart::kSlotPitch, 0};
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(BoardTest, BlocksAreFoundByMapAndBoardIndex) {
   EXPECT_EQ(gm->GetBlockData(38), b);
   EXPECT_EQ(gm->GetCellData(38), gm->GetCellData(1, 38));
   // The second map is laid out at its own start point, one map below.
-  EXPECT_FLOAT_EQ(gm->GetCellData(0, 0)->GetObject()->localPosition.y - gm->GetCellData(1, 0)->GetObject()->localPosition.y, 675.f);
+  EXPECT_FLOAT_EQ(gm->GetCellData(0, 0)->GetObject()->localPosition.y - gm->GetCellData(1, 0)->GetObject()->localPosition.y, 700.f);
   // A pooled block still listed keeps its type but is no longer found.
   b->Delete(false);
   EXPECT_EQ(gm->GetBlockData(1, 38), nullptr);

@@ -61,8 +61,8 @@ TEST_F(HudNoticesTest, BoardCentreOfEachStartPoint) {
   const struct {
     int point;
     float x, y;
-  } cases[] = {{1, 0, 0},      {2, -675, 0},   {3, -1350, 0},   {4, 0, 675},       {5, -675, 675},
-               {6, -1350, 675}, {7, 0, 1350}, {8, -675, 1350}, {9, -1350, 1350}};
+  } cases[] = {{1, 0, 0},      {2, -700, 0},   {3, -1400, 0},   {4, 0, 700},       {5, -700, 700},
+               {6, -1400, 700}, {7, 0, 1400}, {8, -700, 1400}, {9, -1400, 1400}};
   for (const auto& c : cases) {
     const eng::Vec3 p = MapMovePart::CenterPositionForSlot(c.point);
     EXPECT_EQ(p.x, c.x) << "point " << c.point;
@@ -87,16 +87,16 @@ TEST_F(HudNoticesTest, MapMoveSlidesTenUnitsAFrameToTheNextMapAndHandsBackInput)
   Frames(30);
   EXPECT_FLOAT_EQ(center->localPosition.x, -310.f);
   EXPECT_EQ(gm->mgamestate, GameState::MapMove) << "no input while the board slides";
-  Frames(38);
-  EXPECT_FLOAT_EQ(center->localPosition.x, -675.f);
+  Frames(40);
+  EXPECT_FLOAT_EQ(center->localPosition.x, -700.f);
   EXPECT_FLOAT_EQ(center->localPosition.y, 0.f);
   EXPECT_EQ(gm->mgamestate, GameState::InputWait);
 
   // A slide that starts at its target ends at once; a stage with no further map stays put.
   gm->mgamestate = GameState::MapMove;
-  field->StartRoutine(field->Co_MapMove({-675.05f, 0, 0}));
+  field->StartRoutine(field->Co_MapMove({-700.05f, 0, 0}));
   EXPECT_EQ(gm->mgamestate, GameState::InputWait);
-  EXPECT_FLOAT_EQ(center->localPosition.x, -675.05f);
+  EXPECT_FLOAT_EQ(center->localPosition.x, -700.05f);
   gm->mgamestate = GameState::MapMove;
   field->MapMove();
   EXPECT_EQ(gm->miCurFieldMapsIndex, 1);

@@ -241,6 +241,56 @@ TEST_F(HudGoals, MeetingTheFirstMapsGoalsMovesOnWithTheNextMapsGoalsOpen) {
   EXPECT_EQ(gm->mCurMapData, gm->GetStageMapData(1));
 }
 
+// Only the map in play draws inside the board's clip: the next map's cells, rim and blocks lie
+// wholly outside it until the map move brings that map in, and the map left behind goes out.
+TEST_F(HudGoals, OnlyTheMapInPlayDrawsInsideTheBoardsClip) {
+  StartStage({Map("First", "moves 20\nmission Block Blue 12\n"), Map("Second", "moves 15\nmission Block Red 8\n")});
+  ASSERT_TRUE(RunUntilInput());
+  auto* clipPanel = HudObj("Center/Block")->GetComponent<eng::Panel>();
+  ASSERT_TRUE(clipPanel && clipPanel->clipping);
+  // Every picture of map m on screen: its cells with their rim pieces, and its blocks.
+  auto pictures = [&](int m) {
+    std::vector<eng::Rect> out;
+    for (int i = 0; i < 81; ++i) {
+      std::vector<eng::Sprite*> sprites;
+      if (CellData* c = gm->GetCellData(m, i)) c->GetObject()->GetComponentsInChildren<eng::Sprite>(sprites);
+      if (BlockData* b = gm->GetBlockData(m, i)) b->GetObject()->GetComponentsInChildren<eng::Sprite>(sprites);
+      for (const eng::Sprite* s : sprites) {
+        eng::Rect r;
+        if (s->spriteName().empty() || !s->DrawBounds(r)) continue;
+        const eng::Vec3 at = s->GetObject()->WorldPosition(), scale = s->GetObject()->WorldScale();
+        out.push_back({at.x + r.xMin * scale.x, at.y + r.yMin * scale.y, at.x + r.xMax * scale.x, at.y + r.yMax * scale.y});
+      }
+    }
+    return out;
+  };
+  auto expectOnlyInPlay = [&](int inPlay) {
+    eng::Rect clip;
+    ASSERT_TRUE(clipPanel->WorldClip(clip));
+    for (int m = 0; m < 2; ++m) {
+      SCOPED_TRACE(m == inPlay ? "map in play" : "map out of play");
+      const std::vector<eng::Rect> shown = pictures(m);
+      ASSERT_FALSE(shown.empty());
+      for (const eng::Rect& r : shown) {
+        if (m == inPlay)  // its rim too
+          EXPECT_FALSE(r.xMin < clip.xMin || r.yMin < clip.yMin || r.xMax > clip.xMax || r.yMax > clip.yMax)
+              << r.xMin << "," << r.yMin << " - " << r.xMax << "," << r.yMax;
+        else
+          EXPECT_TRUE(clip.Intersect(r).Empty()) << r.xMin << "," << r.yMin << " - " << r.xMax << "," << r.yMax;
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("first map");
+    expectOnlyInPlay(0);
+  }
+  gm->mgamestate = GameState::MapMove;
+  field->MapMove();
+  ASSERT_TRUE(RunUntilInput());
+  SCOPED_TRACE("second map");
+  expectOnlyInPlay(1);
+}
+
 // The right column of the top bar (score, progress bar, stars, and the boss gauge with its reward
 // stars that stands in their place on a boss stage) lies inside the bar's panel, clear of its rim.
 TEST_F(HudGoals, RightColumnStaysInsideThePanel) {
