@@ -345,29 +345,48 @@ Renderer::Scaled* Renderer::KeepSlot(const GpuTexture& tex, const SDL_Rect& src,
   return &c;
 }
 
+namespace {
+// Draws into a scratch texture for a while, then puts back the render target and its clip (SDL
+// resets the clip on every change of target).
+class ScratchTarget {
+ public:
+  explicit ScratchTarget(SDL_Renderer* r) : r_(r), prev_(SDL_GetRenderTarget(r)) {
+    clipped_ = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    if (clipped_) SDL_RenderGetClipRect(r, &clip_);
+  }
+  ~ScratchTarget() {
+    SDL_SetRenderTarget(r_, prev_);
+    SDL_RenderSetClipRect(r_, clipped_ ? &clip_ : nullptr);
+  }
+  bool To(SDL_Texture* t) { return SDL_SetRenderTarget(r_, t) == 0; }
+
+ private:
+  SDL_Renderer* r_;
+  SDL_Texture* prev_;
+  SDL_Rect clip_{};
+  bool clipped_ = false;
+};
+}  // namespace
+
 // The source rectangle scaled (bilinear) to w x h, as SDL scales it, in a texture of its own;
 // with `pixels`, also read back.
 SDL_Texture* Renderer::MakeScaled(const GpuTexture& tex, const SDL_Rect& src, int w, int h, std::vector<uint32_t>* pixels) {
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  SDL_Rect clip{};
-  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-  if (SDL_SetRenderTarget(renderer_, t) != 0) {
-    SDL_DestroyTexture(t);
-    return nullptr;
+  bool ok = false;
+  {
+    ScratchTarget scratch(renderer_);
+    if (scratch.To(t)) {
+      SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex.tex, 255);
+      ok = SDL_RenderCopy(renderer_, tex.tex, &src, nullptr) == 0;
+      if (ok && pixels) {
+        pixels->resize(static_cast<size_t>(w) * h);
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) == 0;
+      }
+    }
   }
-  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.tex, 255);
-  bool ok = SDL_RenderCopy(renderer_, tex.tex, &src, nullptr) == 0;
-  if (ok && pixels) {
-    pixels->resize(static_cast<size_t>(w) * h);
-    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) == 0;
-  }
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
   if (!ok) {
     SDL_DestroyTexture(t);
     return nullptr;
@@ -406,26 +425,25 @@ SDL_Texture* Renderer::TurnedCopy(const GpuTexture& tex, const SDL_Rect& src, co
     const int side = w + h + 8;
     SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
     if (!probe) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
     std::vector<uint32_t> seen(static_cast<size_t>(side) * side);
-    bool ok = SDL_SetRenderTarget(renderer_, probe) == 0;
     const int ox = (side - w) / 2, oy = (side - h) / 2;
-    if (ok) {
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-      SDL_RenderClear(renderer_);
-      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(white_, 255, 255, 255);
-      SDL_SetTextureAlphaMod(white_, 255);
-      const SDL_FRect moved{static_cast<float>(ox) + fx, static_cast<float>(oy) + fy, dst.w, dst.h};
-      ok = SDL_RenderCopyExF(renderer_, white_, nullptr, &moved, angle, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0 &&
-           SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, seen.data(), side * 4) == 0;
+    bool ok = false;
+    {
+      ScratchTarget scratch(renderer_);
+      ok = scratch.To(probe);
+      if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(white_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(white_, 255);
+        const SDL_FRect moved{static_cast<float>(ox) + fx, static_cast<float>(oy) + fy, dst.w, dst.h};
+        ok = SDL_RenderCopyExF(renderer_, white_, nullptr, &moved, angle, nullptr,
+                               static_cast<SDL_RendererFlip>(flip)) == 0 &&
+             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, seen.data(), side * 4) == 0;
+      }
     }
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_DestroyTexture(probe);
     if (!ok) return nullptr;
     int x0 = side, y0 = side, x1 = -1, y1 = -1;

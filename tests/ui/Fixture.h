@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "engine/Widgets.h"
 
 class UIFixture : public ::testing::Test {
  protected:
@@ -25,6 +26,16 @@ class UIFixture : public ::testing::Test {
   void TearDown() override {
     eng::SetLogSink(previousSink);
     ui.reset();
+  }
+  // A sprite of the picture `name` on a new child of `parent`, named after it.
+  static eng::Sprite* AddSprite(eng::Object* parent, const char* name, eng::Vec3 at, eng::Vec2 size, int depth) {
+    eng::Object* o = parent->CreateChild(name);
+    o->localPosition = at;
+    auto* s = o->AddComponent<eng::Sprite>();
+    s->SetSpriteName(name);
+    s->SetSize(size.x, size.y);
+    s->depth = depth;
+    return s;
   }
   int LogCount(const std::string& text) const {
     int n = 0;

@@ -34,29 +34,20 @@ class ScaledCopy : public UIFixture {
     UIFixture::TearDown();
   }
 
-  Sprite* Add(Object* parent, const char* name, Vec3 at, Vec2 size, int depth) {
-    Object* o = parent->CreateChild(name);
-    o->localPosition = at;
-    auto* s = o->AddComponent<Sprite>();
-    s->SetSpriteName(name);
-    s->SetSize(size.x, size.y);
-    s->depth = depth;
-    return s;
-  }
   void Build() {
     Object* root = Object::Create("Root");
-    Add(root, "Back", {0, 0, 0}, {720, 1280}, 0);
+    AddSprite(root, "Back", {0, 0, 0}, {720, 1280}, 0);
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 5; ++x) {
-        Sprite* g = Add(root, "Gem", Vec3(-290.f + 140.3f * x, -500.f + 121.7f * y, 0), {70 + 9.f * x, 90 - 7.f * y}, 1);
+        Sprite* g = AddSprite(root, "Gem", Vec3(-290.f + 140.3f * x, -500.f + 121.7f * y, 0), {70 + 9.f * x, 90 - 7.f * y}, 1);
         if (x == 1) g->color = Color{0.9f, 0.5f, 0.2f, 1};
         if (y == 2) g->alpha = 0.6f;
       }
-    Add(root, "Gem", {-372, 300, 0}, {80, 80}, 2);  // past the left edge
-    Add(root, "Ring", {200, 620, 0}, {120, 90}, 2);  // past the top edge
-    Sprite* mirrored = Add(root, "Gem", {-150, 450, 0}, {77, 51}, 2);
+    AddSprite(root, "Gem", {-372, 300, 0}, {80, 80}, 2);  // past the left edge
+    AddSprite(root, "Ring", {200, 620, 0}, {120, 90}, 2);  // past the top edge
+    Sprite* mirrored = AddSprite(root, "Gem", {-150, 450, 0}, {77, 51}, 2);
     mirrored->GetObject()->localScale = {-1, 1, 1};
-    Sprite* turned = Add(root, "Ring", {150, 450, 0}, {100, 44}, 2);
+    Sprite* turned = AddSprite(root, "Ring", {150, 450, 0}, {100, 44}, 2);
     turned->GetObject()->localRotation = 90;
     Object* box = root->CreateChild("Box");
     box->localPosition = {0, 250, 0};
@@ -64,9 +55,9 @@ class ScaledCopy : public UIFixture {
     panel->depth = 1;
     panel->clipping = true;
     panel->clipRect = {-200, -80, 200, 80};
-    for (int i = 0; i < 4; ++i) Add(box, "Ring", Vec3(-140.f + 90.f * i, -10.f, 0), {66, 41}, 0);
-    Add(box, "Gem", {190, 60, 0}, {96, 96}, 1);  // cut by the clip
-    Add(box, "Ring", {-120, 50, 0}, {50, 31}, 2);  // inside again, after the cut one
+    for (int i = 0; i < 4; ++i) AddSprite(box, "Ring", Vec3(-140.f + 90.f * i, -10.f, 0), {66, 41}, 0);
+    AddSprite(box, "Gem", {190, 60, 0}, {96, 96}, 1);  // cut by the clip
+    AddSprite(box, "Ring", {-120, 50, 0}, {50, 31}, 2);  // inside again, after the cut one
   }
   // The last of `frames` drawn frames. `keepFrom`: the first frame drawn with kept copies.
   std::vector<uint32_t> Frames(bool layer, int frames, int keepFrom, int* kept = nullptr) {
@@ -87,7 +78,7 @@ class ScaledCopy : public UIFixture {
   // Turned and mirrored pictures over the stretched backdrop; `count`: those that keep a copy.
   void BuildTurned(int& count) {
     Object* root = Object::Create("Root");
-    Add(root, "Back", {0, 0, 0}, {720, 1280}, 0);
+    AddSprite(root, "Back", {0, 0, 0}, {720, 1280}, 0);
     count = 1;
     struct Case {
       float turn, sx, sy, w, h;
@@ -98,7 +89,7 @@ class ScaledCopy : public UIFixture {
     int i = 0;
     for (const char* name : {"Gem", "Ring"})
       for (const Case& c : cases) {
-        Sprite* s = Add(root, name, Vec3(-300.f + 55.3f * (i % 12), -520.f + 150.f * (i / 12) + 3.5f * (i % 5), 0),
+        Sprite* s = AddSprite(root, name, Vec3(-300.f + 55.3f * (i % 12), -520.f + 150.f * (i / 12) + 3.5f * (i % 5), 0),
                         {c.w + 2.f * i, c.h}, 1);  // each its own size: its own copy
         s->GetObject()->localRotation = c.turn;
         s->GetObject()->localScale = {c.sx, c.sy, 1};
@@ -109,7 +100,7 @@ class ScaledCopy : public UIFixture {
       }
     // By the right and bottom edges (kept), past the left and top ones (drawn by SDL).
     for (Vec3 at : {Vec3(352, 100, 0), Vec3(0, -632, 0), Vec3(-355, 0, 0), Vec3(100, 633, 0)}) {
-      Sprite* s = Add(root, "Ring", at, {41.f + (++i), 80}, 2);
+      Sprite* s = AddSprite(root, "Ring", at, {41.f + (++i), 80}, 2);
       s->GetObject()->localRotation = 90;
       count += at.x > 300 || at.y < -600 ? 1 : 0;
     }
@@ -121,7 +112,7 @@ class ScaledCopy : public UIFixture {
     panel->clipping = true;
     panel->clipRect = {-100, -40, 100, 40};
     for (float x : {-95.f, 0.f, 95.f}) {
-      Sprite* s = Add(box, "Gem", {x, 30, 0}, {41.f + (++i), 51}, 0);
+      Sprite* s = AddSprite(box, "Gem", {x, 30, 0}, {41.f + (++i), 51}, 0);
       s->GetObject()->localRotation = x < 0 ? 90.f : x > 0 ? -90.f : 0.f;
       s->GetObject()->localScale = {1, x == 0 ? -1.f : 1.f, 1};
       ++count;

@@ -30,15 +30,6 @@ class UniformFill : public UIFixture {
     UIFixture::TearDown();
   }
 
-  Sprite* AddSprite(Object* root, const char* name, Vec3 at, Vec2 size, int depth) {
-    Object* o = root->CreateChild(name);
-    o->localPosition = at;
-    auto* s = o->AddComponent<Sprite>();
-    s->SetSpriteName(name);
-    s->SetSize(size.x, size.y);
-    s->depth = depth;
-    return s;
-  }
   void Build() {
     Object* root = Object::Create("Root");
     for (int y = 0; y < 8; ++y)
