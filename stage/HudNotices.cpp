@@ -1,5 +1,9 @@
 #include "stage/HudNotices.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "board/TileHitPart.h"
 #include "core/GameManager.h"
 #include "core/SmallUiEffects.h"
@@ -20,15 +24,27 @@ namespace {
 
 FieldUI& Field(HudNoticesPart* p) { return static_cast<FieldUI&>(*p); }
 
-// The first object of that name at any depth under root (root itself excluded).
-eng::Object* FindDeep(eng::Object* root, std::string_view name) {
-  if (!root) return nullptr;
-  for (size_t i = 0; i < root->ChildCount(); ++i) {
-    eng::Object* c = root->Child(i);
-    if (c->Name() == name) return c;
-    if (eng::Object* d = FindDeep(c, name)) return d;
-  }
-  return nullptr;
+using Wanted = std::vector<std::pair<std::string_view, eng::Weak<eng::Object>*>>;
+
+// Sets each slot not set yet to the first object of its name at any depth under root (root
+// itself excluded, depth first), in one walk of the tree. The HUD holds the whole board: a walk
+// for each name took half of the frame of the stage's first combo (~0.14 ms).
+void BindDeep(eng::Object* root, Wanted wanted) {
+  std::erase_if(wanted, [](const auto& w) { return static_cast<bool>(*w.second); });
+  // True once every slot is set.
+  auto walk = [&](auto& self, eng::Object* o) -> bool {
+    for (size_t i = 0; i < o->ChildCount(); ++i) {
+      eng::Object* c = o->Child(i);
+      std::erase_if(wanted, [c](const auto& w) {
+        if (c->Name() != w.first) return false;
+        *w.second = c;
+        return true;
+      });
+      if (wanted.empty() || self(self, c)) return true;
+    }
+    return false;
+  };
+  if (root && !wanted.empty()) walk(walk, root);
 }
 
 constexpr const char* kComboSounds[] = {"Effect_Combo_Good", "Effect_Combo_Great", "Effect_Combo_Excellent"};
@@ -66,12 +82,17 @@ void HudNoticesPart::BindNotices() {
   RegisterSmallUiEffectTypes();
   FieldUI& f = Field(this);
   eng::Object* hud = f.GetObject();
-  if (!f.mShuffleObj) f.mShuffleObj = FindDeep(hud, "Shuffle");
+  BindDeep(hud, {{"Shuffle", &f.mShuffleObj},
+                 {"ShuffleFade", &ShuffleFade},
+                 {"MentObj", &f.MentObj},
+                 {"ClearLogo", &f.mLogoSpineObj},
+                 {"Moveillust", &f.Moveillust},
+                 {"MoveillustLabel", &f.MoveillustLabelObj},
+                 {"MoveillustBackG", &f.MoveillustBackG},
+                 {"EffLight", &f.EffLight},
+                 {"EffParticle", &f.EffParticle}});
   if (!f.mTween_Shuffle && f.mShuffleObj)
     if (auto* t = f.mShuffleObj->GetComponent<eng::Tweener>()) f.mTween_Shuffle = t;
-  if (!ShuffleFade) ShuffleFade = FindDeep(hud, "ShuffleFade");
-  if (!f.MentObj) f.MentObj = FindDeep(hud, "MentObj");
-  if (!f.mLogoSpineObj) f.mLogoSpineObj = FindDeep(hud, "ClearLogo");
   if (f.mLogoSpineObj && !mLogoSpineAni) {
     ClearLogo* c = f.mLogoSpineObj->GetComponent<ClearLogo>();
     if (!c) c = f.mLogoSpineObj->AddComponent<ClearLogo>();
@@ -81,14 +102,6 @@ void HudNoticesPart::BindNotices() {
     mLogoSpineAni->onHidden = [w = eng::Weak<FieldUI>(&f)] {
       if (FieldUI* h = w.get()) h->IllustChangeTop();
     };
-  auto bind = [&](eng::Weak<eng::Object>& w, const char* name) {
-    if (!w) w = FindDeep(hud, name);
-  };
-  bind(f.Moveillust, "Moveillust");
-  bind(f.MoveillustLabelObj, "MoveillustLabel");
-  bind(f.MoveillustBackG, "MoveillustBackG");
-  bind(f.EffLight, "EffLight");
-  bind(f.EffParticle, "EffParticle");
   if (!MoveIllustLabel && f.MoveillustLabelObj) {
     eng::Object* l = f.MoveillustLabelObj->Find("Label");
     if (auto* lab = (l ? l : f.MoveillustLabelObj.get())->GetComponent<eng::Label>()) MoveIllustLabel = lab;
