@@ -263,10 +263,7 @@ void StartExtraPopup::ClickCloseButton() {
   if (mbClose) return;
   mbLeaving = true;
   startBtnCallBack = nullptr;
-  eng::Weak<StartExtraPopup> self(this);
-  Close([self] {
-    if (StartExtraPopup* p = self.get()) p->CB_Close();
-  });
+  CloseAndRelease();
   GameManager* gm = GameManager::Instance();
   if (eng::Engine::Current().ActiveSceneName() == "Game") {
     gm->StopStagePlayForLeave();
@@ -283,10 +280,7 @@ void StartExtraPopup::ClickStartBtn() {
     if (gm->mSceneType == SceneType::Lobby) {
       // Closed with its start callback kept, so the level list and the extra list go with it.
       mbLeaving = true;
-      eng::Weak<StartExtraPopup> self(this);
-      Close([self] {
-        if (StartExtraPopup* p = self.get()) p->CB_Close();
-      });
+      CloseAndRelease();
     }
     stageflow::OpenOutOfLivesPopup(GetObject());
     stageflow::SetLoadingBusy(false);
@@ -303,6 +297,11 @@ void StartExtraPopup::ClickStartBtn() {
                                     TrueFalse(Boost[1]) + "_" + TrueFalse(Boost[2]));
   stageflow::PlayEffect("Effect_StageStart");
   gm->LoadGame();
+  CloseAndRelease();
+}
+
+// Closes the popup; CB_Close runs once it has closed, if the popup still exists then.
+void StartExtraPopup::CloseAndRelease() {
   eng::Weak<StartExtraPopup> self(this);
   Close([self] {
     if (StartExtraPopup* p = self.get()) p->CB_Close();
@@ -465,19 +464,13 @@ void ResultExtraPopup::ClickNextButton() {
   // Only while the level has a next stage.
   if (!l || l->nowStageNum == 0 || l->endNum < l->nowStageNum) return;
   mbLeaving = true;
-  eng::Weak<ResultExtraPopup> self(this);
-  Close([self] {
-    if (ResultExtraPopup* p = self.get()) p->CB_Close();
-  });
+  CloseAndRelease();
   if (mNextCallBack) mNextCallBack();
 }
 
 void ResultExtraPopup::ClickRetryButton() {
   mbLeaving = true;
-  eng::Weak<ResultExtraPopup> self(this);
-  Close([self] {
-    if (ResultExtraPopup* p = self.get()) p->CB_Close();
-  });
+  CloseAndRelease();
   if (mRetryCallBack) mRetryCallBack();
 }
 
@@ -485,10 +478,7 @@ void ResultExtraPopup::ClickCloseButton() {
   if (mbLeaving) return;
   mbLeaving = true;
   GameManager* gm = GameManager::Instance();
-  eng::Weak<ResultExtraPopup> self(this);
-  Close([self] {
-    if (ResultExtraPopup* p = self.get()) p->CB_Close();
-  });
+  CloseAndRelease();
   if (!cleared)
     platform::Analytics::LogEvent("StageNoRetry_ExtraType1", "StageID_Type1",
                                   "StageID : " + std::to_string(gm->miExtraStageNo) + "_Gold : " +
@@ -497,6 +487,14 @@ void ResultExtraPopup::ClickCloseButton() {
   stageflow::CurtainComing(0, 4);
   ResultCallback cb = mCloseCallBack ? mCloseCallBack : [gm] { gm->CB_ResultExtraUI_GoLobby(); };
   cb();
+}
+
+// Closes the popup; CB_Close runs once it has closed, if the popup still exists then.
+void ResultExtraPopup::CloseAndRelease() {
+  eng::Weak<ResultExtraPopup> self(this);
+  Close([self] {
+    if (ResultExtraPopup* p = self.get()) p->CB_Close();
+  });
 }
 
 void ResultExtraPopup::CB_Close() {

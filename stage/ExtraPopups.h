@@ -91,6 +91,7 @@ class StartExtraPopup : public UIContainer {
 
  private:
   void ClickBoost(int i);
+  void CloseAndRelease();
   void CB_Close();
   bool mbLeaving = false;
 };
@@ -122,6 +123,7 @@ class ResultExtraPopup : public UIContainer {
 
  private:
   void Localizing();
+  void CloseAndRelease();
   void CB_Close();
   std::string mentText_;
   bool mbLeaving = false;
